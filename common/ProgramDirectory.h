@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The directory of the executable, without a trailing separator, unless the named
+// environment variable (KESTROVA_DIR, PELLADOR_DIR) overrides it.
+QString programDirectory(const char *overrideVariable);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The programs' error numbers, as the log and error window show them. Every errno is
+// mapped here and nowhere else.
+namespace SystemErrors {
+
+constexpr int FileNotFound = 53;
+constexpr int PermissionDenied = 70;   // also a file held by another program
+constexpr int PathFileAccess = 75;
+constexpr int PathNotFound = 76;
+constexpr int DiskFull = 61;
+constexpr int DeviceIo = 57;
+constexpr int SharingViolation = 32;
+constexpr int Internal = 51;
+
+int numberForErrno(int error);
+QString textForErrno(int error);
+
+// True for the classes that mean "another program holds the file": retry later.
+bool isHeldFile(int number);
+
+} // namespace SystemErrors

@@ -1,0 +1,108 @@
+#include "ActivityLog.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class ActivityLogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ActivityLog> makeLog(TestEnvironment &env, qint64 limit, bool daily)
+    {
+        return std::make_unique<ActivityLog>(ActivityLog::Settings{
+            env.path("KvLog.txt"), env.path("KvLog.old"), [limit] { return limit; }, [daily] { return daily; },
+            &env.errors, nullptr});
+    }
+
+private slots:
+    void line_padsSourceToTwelveColumns_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("12 characters") << "CheckForNewF" << "08/28/06 14:03:09 CheckForNewF Fills";
+        QTest::newRow("11 characters") << "Packet Sent" << "08/28/06 14:03:09 Packet Sent  Fills";
+        QTest::newRow("short") << "Stats" << "08/28/06 14:03:09 Stats        Fills";
+        QTest::newRow("longer, never cut") << "CheckPriorityLists" << "08/28/06 14:03:09 CheckPriorityLists Fills";
+    }
+    void line_padsSourceToTwelveColumns()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        TestEnvironment env;
+        env.clock.setNow(QDateTime(QDate(2006, 8, 28), QTime(14, 3, 9)));
+        makeLog(env, 100000, false)->write(source, "Fills");
+        QCOMPARE(env.readBytes("KvLog.txt"), (expected + "\r\n").toUtf8());
+    }
+
+    void write_overLimit_rotatesReplacingOldFile()
+    {
+        TestEnvironment env;
+        env.writeBytes("KvLog.old", "previous rotation\r\n");
+        env.writeBytes("KvLog.txt", QByteArray(99990, 'x'));
+        auto log = makeLog(env, 100000, false);
+        log->write("Stats", "this line passes the limit");
+        QVERIFY(!QFile::exists(env.path("KvLog.txt")));
+        const QByteArray old = env.readBytes("KvLog.old");
+        QVERIFY(old.startsWith(QByteArray(99990, 'x')));
+        QVERIFY(old.endsWith("this line passes the limit\r\n"));
+        log->write("Stats", "next");
+        QCOMPARE(env.readLines("KvLog.txt").size(), 1);
+    }
+
+    void write_atLimit_keepsFile()
+    {
+        TestEnvironment env;
+        auto log = makeLog(env, 38, false);
+        log->write("Stats", "12345"); // exactly 38 bytes with CR LF
+        QCOMPARE(QFileInfo(env.path("KvLog.txt")).size(), 38);
+        QVERIFY(!QFile::exists(env.path("KvLog.old")));
+    }
+
+    void write_dailyLog_neverRotates()
+    {
+        TestEnvironment env;
+        auto log = makeLog(env, 50, true);
+        for (int i = 0; i < 5; ++i)
+            log->write("Stats", "a line that is long enough to pass the limit");
+        QCOMPARE(env.readLines("KvLog.txt").size(), 5);
+        QVERIFY(!QFile::exists(env.path("KvLog.old")));
+    }
+
+    // A directory in the file's place stands for a file another program holds.
+    void write_heldBriefly_retriesAndLosesNothing()
+    {
+        TestEnvironment env;
+        QDir().mkdir(env.path("KvLog.txt"));
+        env.clock.onSleep = [&] {
+            if (env.clock.sleepCount() == 50)
+                QDir().rmdir(env.path("KvLog.txt"));
+        };
+        makeLog(env, 100000, false)->write("Stats", "kept");
+        QCOMPARE(env.clock.sleptMilliseconds(), 500);
+        QCOMPARE(env.readLines("KvLog.txt").size(), 1);
+        QVERIFY(env.errors.shown.isEmpty());
+    }
+
+    void write_heldTooLong_showsLogFileError()
+    {
+        TestEnvironment env;
+        QDir().mkdir(env.path("KvLog.txt"));
+        makeLog(env, 100000, false)->write("Stats", "lost");
+        QCOMPARE(env.clock.sleepCount(), 199);
+        QCOMPARE(env.errors.shown.size(), 1);
+        QVERIFY(env.errors.shown.first().startsWith("Log File Error: 75 "));
+        QVERIFY(env.errors.shown.first().endsWith("\r\n"));
+    }
+
+    void writeLog_withoutInstalledLog_doesNothing()
+    {
+        ActivityLog::install(nullptr);
+        WriteLog("Stats", "nowhere");
+    }
+};
+
+QTEST_GUILESS_MAIN(ActivityLogTest)
+#include "tst_activitylog.moc"

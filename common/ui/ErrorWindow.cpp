@@ -1,0 +1,26 @@
+#include "ErrorWindow.h"
+
+#include "frmError.h"
+
+ErrorWindow::ErrorWindow(QString programName)
+    : m_programName(std::move(programName))
+{
+}
+
+ErrorWindow::~ErrorWindow()
+{
+    unload();
+}
+
+void ErrorWindow::showError(const QString &text, QObject *owner)
+{
+    if (!m_window)
+        m_window = new frmError(m_programName, qobject_cast<QWidget *>(owner));
+    m_window->show();
+    m_window->setErrorText(text);
+}
+
+void ErrorWindow::unload()
+{
+    delete m_window.data();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ErrorDisplay.h"
+
+#include <QPointer>
+
+class frmError;
+
+// Shows reports in frmError, creating the window on first use and again after it was closed.
+class ErrorWindow : public ErrorDisplay
+{
+public:
+    explicit ErrorWindow(QString programName);
+    ~ErrorWindow() override;
+
+    void showError(const QString &text, QObject *owner) override;
+    frmError *window() const { return m_window; }
+    void unload();
+
+private:
+    QString m_programName;
+    QPointer<frmError> m_window;
+};

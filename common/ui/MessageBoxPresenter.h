@@ -1,0 +1,11 @@
+#pragma once
+
+#include "OperatorMessages.h"
+
+// Puts operator messages in modal message boxes and input boxes.
+class MessageBoxPresenter : public OperatorMessages::Presenter
+{
+public:
+    OperatorMessages::Answer show(const OperatorMessages::Message &message) override;
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &defaultText) override;
+};
