@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// Where the engine's settings live in the family store, and the names of its values.
+namespace StoreKeys {
+inline const QString Settings = QStringLiteral("Software\\Quellmark\\Kestrova\\Settings");
+inline const QString Screen = QStringLiteral("Software\\Quellmark\\Kestrova\\Screen");
+inline const QString Shared = QStringLiteral("Software\\Quellmark\\Halvane\\Shared");
+inline const QString Ports = QStringLiteral("Software\\Quellmark\\Halvane\\Ports");
+inline const QString FamilyFolder = QStringLiteral("Software\\Quellmark");
+} // namespace StoreKeys
+
+// Names of the live settings. Stored values keep their store names; the few fields that
+// are not stored (or are stored in another form) carry their dialog field's name.
+namespace Setting {
+inline const QString IngestPath = QStringLiteral("IngestPath");
+inline const QString Engine = QStringLiteral("Engine");
+inline const QString LogSize = QStringLiteral("LogSize");
+inline const QString UnZipFiles = QStringLiteral("UnZipFiles");
+inline const QString PacketHost = QStringLiteral("PacketHost");
+inline const QString UdpAddress = QStringLiteral("UdpAddress");
+inline const QString UdpPort = QStringLiteral("UdpPort");
+inline const QString CWIDText = QStringLiteral("CWIDText");
+inline const QString CWIDTime = QStringLiteral("CWIDTime");
+inline const QString CWSpeed = QStringLiteral("CWSpeed");
+inline const QString ComPort = QStringLiteral("ComPort");
+inline const QString ComBaud = QStringLiteral("ComBaud");
+inline const QString ComData = QStringLiteral("ComData");
+inline const QString ComParity = QStringLiteral("ComParity");
+inline const QString ComStopBit = QStringLiteral("ComStopBit");
+inline const QString FillFile = QStringLiteral("FillFile");
+inline const QString FillFilePriPath = QStringLiteral("FillFilePriPath");
+inline const QString ShowErrors = QStringLiteral("ShowErrors");
+inline const QString LogDaily = QStringLiteral("LogDaily");
+inline const QString LogProgram = QStringLiteral("LogProgram");
+inline const QString PurgeTime = QStringLiteral("PurgeTime");
+inline const QString TxDelay = QStringLiteral("TxDelay");
+inline const QString TxUpTime = QStringLiteral("TxUpTime");
+inline const QString TxDownTime = QStringLiteral("TxDownTime");
+inline const QString CompressNbrFiles = QStringLiteral("CompressNbrFiles");
+inline const QString CompressBlockPri = QStringLiteral("CompressBlockPri");
+inline QString CompressPri(int n) { return QStringLiteral("CompressPri%1").arg(n); }
+inline QString OverWrite(int n) { return QStringLiteral("OverWrite%1").arg(n); }
+
+// Dialog fields without a stored value of their own.
+inline const QString Drumlake = QStringLiteral("chkDrumlake");
+inline const QString Zintar = QStringLiteral("chkByteBlaster");
+inline const QString TimeLeft = QStringLiteral("TimeLeft");
+inline const QString LastId = QStringLiteral("LastId");
+inline const QString CommMessage = QStringLiteral("lblCommMesg");
+} // namespace Setting
