@@ -12,7 +12,7 @@ namespace {
 
 struct StoredValue
 {
-    const QString &key;
+    QString key;
     QString name;
     QString defaultValue;
 };
