@@ -74,4 +74,9 @@ QString decimalText(double value)
     return QString::number(value, 'g', 15);
 }
 
+QString singleText(float value)
+{
+    return QString::number(double(value), 'g', 7);
+}
+
 } // namespace TextValues

@@ -17,4 +17,7 @@ bool truthValue(const QString &text);
 // Shortest decimal text of a number: 2.5 → "2.5", 50000 → "50000".
 QString decimalText(double value);
 
+// The same for a single-precision value, without the digits that float does not carry.
+QString singleText(float value);
+
 } // namespace TextValues

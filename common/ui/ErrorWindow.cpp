@@ -20,6 +20,11 @@ void ErrorWindow::showError(const QString &text, QObject *owner)
     m_window->setErrorText(text);
 }
 
+frmError *ErrorWindow::window() const
+{
+    return m_window;
+}
+
 void ErrorWindow::unload()
 {
     delete m_window.data();

@@ -14,7 +14,7 @@ public:
     ~ErrorWindow() override;
 
     void showError(const QString &text, QObject *owner) override;
-    frmError *window() const { return m_window; }
+    frmError *window() const;
     void unload();
 
 private:

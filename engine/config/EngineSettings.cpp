@@ -182,5 +182,11 @@ void EngineSettings::writeStoredValues(RegistryStore &store)
         write(StoreKeys::Settings, Setting::CompressPri(n), boolText(checked(Setting::CompressPri(n))));
         write(StoreKeys::Settings, Setting::OverWrite(n), boolText(checked(Setting::OverWrite(n))));
     }
+}
+
+// An emptied field leaves the engine without an ingest path (the tick then takes in
+// nothing) rather than with the root directory.
+void EngineSettings::takeIngestPath()
+{
     setIngestPathFromStored(text(Setting::IngestPath));
 }

@@ -46,8 +46,10 @@ public:
 
     // Save, steps 1 to 4: false (with the operator told) when the log size is not numeric.
     bool acceptEdits();
-    // Save, step 6 and 7: every stored value in its order, then the ingest path copy.
+    // Save: every stored value in its order.
     void writeStoredValues(RegistryStore &store);
+    // Save, last step: the engine takes the ingest path just saved.
+    void takeIngestPath();
 
 signals:
     void textChanged(const QString &name, const QString &value);

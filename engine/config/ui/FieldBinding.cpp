@@ -1,0 +1,49 @@
+#include "FieldBinding.h"
+
+#include "EngineSettings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// Calls show(value) now and whenever the named setting changes.
+template<typename Show>
+void follow(QWidget *field, EngineSettings &settings, const QString &name, Show show)
+{
+    show(settings.text(name));
+    QObject::connect(&settings, &EngineSettings::textChanged, field,
+                     [name, show](const QString &changed, const QString &value) {
+                         if (changed == name)
+                             show(value);
+                     });
+}
+
+} // namespace
+
+void bindField(QLineEdit *field, EngineSettings &settings, const QString &name)
+{
+    follow(field, settings, name, [field](const QString &value) {
+        if (field->text() != value)
+            field->setText(value);
+    });
+    QObject::connect(field, &QLineEdit::textEdited, &settings,
+                     [&settings, name](const QString &value) { settings.setText(name, value); });
+}
+
+void bindField(QCheckBox *field, EngineSettings &settings, const QString &name)
+{
+    follow(field, settings, name, [field, &settings, name](const QString &) {
+        field->setChecked(settings.checked(name));
+    });
+    QObject::connect(field, &QCheckBox::toggled, &settings, [&settings, name](bool on) {
+        if (settings.checked(name) != on)
+            settings.setText(name, on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
+void bindField(QLabel *field, EngineSettings &settings, const QString &name)
+{
+    follow(field, settings, name, [field](const QString &value) { field->setText(value); });
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class EngineSettings;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QString;
+
+// Keeps a dialog field and its live setting equal in both directions, so an edit takes
+// effect the moment it is typed and a change made by the engine shows at once.
+void bindField(QLineEdit *field, EngineSettings &settings, const QString &name);
+void bindField(QCheckBox *field, EngineSettings &settings, const QString &name);
+void bindField(QLabel *field, EngineSettings &settings, const QString &name);

@@ -1,0 +1,219 @@
+#include "frmSetup.h"
+
+#include "EngineSettings.h"
+#include "FieldBinding.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+frmSetup::frmSetup(EngineSettings &settings, std::function<bool()> save, QWidget *owner)
+    : QDialog(owner, Qt::Window)
+    , m_settings(settings)
+    , m_save(std::move(save))
+    , SSTab1(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("frmSetup"));
+    setWindowTitle(QStringLiteral("Setup"));
+    setModal(false);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    auto *menuBar = new QMenuBar(this);
+    QMenu *filemenu = menuBar->addMenu(QStringLiteral("&File"));
+    filemenu->setObjectName(QStringLiteral("filemenu"));
+    QAction *exitmenu = filemenu->addAction(QStringLiteral("E&xit"), this, &frmSetup::leave);
+    exitmenu->setObjectName(QStringLiteral("exitmenu"));
+
+    SSTab1->addTab(buildMorseTab(), QStringLiteral("Morse"));
+    SSTab1->addTab(buildPortTab(), QStringLiteral("Port"));
+    for (int n = 0; n < 10; ++n)
+        SSTab1->addTab(buildPriorityTab(n), QStringLiteral("Priority %1").arg(n + 1));
+    SSTab1->addTab(buildSystemTab(), QStringLiteral("System"));
+    SSTab1->addTab(buildCompressTab(), QStringLiteral("Compress"));
+    SSTab1->addTab(emptyTab(), QStringLiteral("Discard"));
+    SSTab1->addTab(buildCopiesTab(), QStringLiteral("Copies"));
+    SSTab1->addTab(emptyTab(), QStringLiteral("Schedule"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(SSTab1);
+    resize(640, 420);
+}
+
+QLineEdit *frmSetup::addText(QFormLayout *form, const QString &field, const QString &label, const QString &setting,
+                             const QString &tooltip)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(field);
+    edit->setToolTip(tooltip);
+    bindField(edit, m_settings, setting);
+    form->addRow(label, edit);
+    return edit;
+}
+
+void frmSetup::addCheck(QFormLayout *form, const QString &field, const QString &caption, const QString &setting,
+                        const QString &tooltip)
+{
+    auto *box = new QCheckBox(caption, this);
+    box->setObjectName(field);
+    box->setToolTip(tooltip);
+    bindField(box, m_settings, setting);
+    form->addRow(box);
+}
+
+void frmSetup::addDisplay(QFormLayout *form, const QString &field, const QString &label, const QString &setting,
+                          const QString &tooltip)
+{
+    auto *display = new QLabel(this);
+    display->setObjectName(field);
+    display->setToolTip(tooltip);
+    bindField(display, m_settings, setting);
+    form->addRow(label, display);
+}
+
+QWidget *frmSetup::buildMorseTab()
+{
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    addText(form, QStringLiteral("CWidenty"), QStringLiteral("Morse Identity"), Setting::CWIDText,
+            QStringLiteral("FCC assigned call sign."));
+    addText(form, QStringLiteral("IDTime"), QStringLiteral("ID Frequency (Minutes)"), Setting::CWIDTime,
+            QStringLiteral("Send morse code identification interval in minutes."));
+    addText(form, QStringLiteral("CWSpeed"), QStringLiteral("Identifier Speed Factor"), Setting::CWSpeed,
+            QStringLiteral("Morse code speed factor."));
+    addDisplay(form, QStringLiteral("TimeLeft"), QStringLiteral("Time To Next ID (Minutes)"), Setting::TimeLeft);
+    addDisplay(form, QStringLiteral("LastId"), QStringLiteral("Time Of Last ID"), Setting::LastId);
+    return tab;
+}
+
+QWidget *frmSetup::buildPortTab()
+{
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    addDisplay(form, QStringLiteral("lblOutPort"), QStringLiteral("Port"), Setting::ComPort,
+               QStringLiteral("Click to change port."));
+    addDisplay(form, QStringLiteral("lblOutBaud"), QStringLiteral("Data Rate"), Setting::ComBaud,
+               QStringLiteral("Click to change data rate."));
+    addDisplay(form, QStringLiteral("lblOutData"), QStringLiteral("Data Bits"), Setting::ComData);
+    addDisplay(form, QStringLiteral("lblOutParity"), QStringLiteral("Parity"), Setting::ComParity);
+    addDisplay(form, QStringLiteral("lblOutStop"), QStringLiteral("Stop Bits"), Setting::ComStopBit,
+               QStringLiteral("Click to change the stop bits."));
+    if (m_settings.text(Setting::CommMessage).isEmpty())
+        m_settings.setText(Setting::CommMessage, QStringLiteral("No Comm Port Enabled"));
+    addDisplay(form, QStringLiteral("lblCommMesg"), QString(), Setting::CommMessage);
+    addText(form, QStringLiteral("totdown"), QStringLiteral("Transmit for (minutes)"), Setting::TxUpTime,
+            QStringLiteral("Minutes to transmit."));
+    addText(form, QStringLiteral("totup"), QStringLiteral("then pause for (seconds), then resume transmitting."),
+            Setting::TxDownTime, QStringLiteral("Seconds to pause."));
+    addText(form, QStringLiteral("txtTxDelay"), QStringLiteral("Transmitter Delay (milliseconds)"), Setting::TxDelay,
+            QStringLiteral("Transmitter key-up delay."));
+    return tab;
+}
+
+QWidget *frmSetup::buildPriorityTab(int n)
+{
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    addCheck(form, QStringLiteral("chkSendComp_%1").arg(n), QStringLiteral("Send Files Compressed"),
+             Setting::CompressPri(n), QStringLiteral("Compress files before sending."));
+    addCheck(form, QStringLiteral("chkOverWrite_%1").arg(n), QStringLiteral("Overwrite Pending Files"),
+             Setting::OverWrite(n), QStringLiteral("Overwrite pending files when a newer file is received."));
+    return tab;
+}
+
+QWidget *frmSetup::buildSystemTab()
+{
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    addText(form, QStringLiteral("Diddle"), QStringLiteral("If all messages have been sent, send"), Setting::FillFile,
+            QStringLiteral("Path and file name to send when there is no data to send."));
+    addText(form, QStringLiteral("NameAs"), QStringLiteral("by inserting it into:"), Setting::FillFilePriPath,
+            QStringLiteral("Priority path and file name to store the fillfile."));
+    addText(form, QStringLiteral("txtIngestPath"), QStringLiteral("Ingest Path"), Setting::IngestPath,
+            QStringLiteral("Path where the received products are stored."));
+    addCheck(form, QStringLiteral("chkDrumlake"), QStringLiteral("Drumlake Serial"), Setting::Drumlake,
+             QStringLiteral("Check to start Drumlake."));
+    addCheck(form, QStringLiteral("chkByteBlaster"), QStringLiteral("Zintar Internet"), Setting::Zintar,
+             QStringLiteral("Check to start Zintar."));
+    addText(form, QStringLiteral("txtPurgeTime"), QStringLiteral("Purge directories after (hours)"),
+            Setting::PurgeTime, QStringLiteral("Time to purge directories."));
+    txtLogSize = addText(form, QStringLiteral("txtLogSize"), QStringLiteral("Log file size"), Setting::LogSize,
+                         QStringLiteral("Log file size in bytes."));
+    addCheck(form, QStringLiteral("chkShowErrors"), QStringLiteral("Show Errors"), Setting::ShowErrors,
+             QStringLiteral("Check for program to pop-up program errors."));
+    addCheck(form, QStringLiteral("chkLogDaily"), QStringLiteral("Daily Log Files"), Setting::LogDaily,
+             QStringLiteral("Keep one log file without a size limit."));
+    addCheck(form, QStringLiteral("LogIt"), QStringLiteral("Log Sent Blocks"), Setting::LogProgram,
+             QStringLiteral("Log sent blocks and identification times."));
+    addCheck(form, QStringLiteral("chkUnZipFiles"), QStringLiteral("UnZip Received Files"), Setting::UnZipFiles,
+             QStringLiteral("Check to unzip received files."));
+    addCheck(form, QStringLiteral("chkPacketHost"), QStringLiteral("Enable Byte Blaster Server Support"),
+             Setting::PacketHost, QStringLiteral("Also send every packet to the ByteBlaster server."));
+    return tab;
+}
+
+QWidget *frmSetup::buildCompressTab()
+{
+    auto *tab = new QWidget;
+    auto *form = new QFormLayout(tab);
+    addDisplay(form, QStringLiteral("CompFiles"), QStringLiteral("Do block compression when files accumulated ="),
+               Setting::CompressNbrFiles,
+               QStringLiteral("Compress the files after this number of files have been received."));
+    addDisplay(form, QStringLiteral("BlockPriority"), QStringLiteral("Send block compressed files priority = "),
+               Setting::CompressBlockPri, QStringLiteral("Priority queue number to send the compressed files."));
+    return tab;
+}
+
+QWidget *frmSetup::buildCopiesTab()
+{
+    auto *tab = new QWidget;
+    auto *layout = new QVBoxLayout(tab);
+    layout->addWidget(new QLabel(QStringLiteral("Use this tab to force messages to be sent more than once."), tab));
+    layout->addStretch();
+    return tab;
+}
+
+QWidget *frmSetup::emptyTab()
+{
+    return new QWidget;
+}
+
+void frmSetup::leave()
+{
+    emit mainWindowWanted();
+    hide();
+}
+
+void frmSetup::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        saveOnDeactivation();
+}
+
+void frmSetup::saveOnDeactivation()
+{
+    // The refusal message itself takes the activation away: do not save again for it.
+    if (m_saving)
+        return;
+    m_saving = true;
+    const bool saved = m_save();
+    m_saving = false;
+    if (saved) {
+        hide();
+        return;
+    }
+    SSTab1->setCurrentIndex(System);
+    txtLogSize->setFocus();
+}
+
+void frmSetup::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    leave();
+}

@@ -1,0 +1,194 @@
+#include "Engine.h"
+
+#include "Clock.h"
+#include "EngineWindow.h"
+#include "ErrorReport.h"
+#include "FolderPurger.h"
+#include "OperatorMessages.h"
+#include "ProgramVersion.h"
+#include "RegistryExport.h"
+#include "RegistryStore.h"
+#include "RunTimeError.h"
+#include "SystemErrors.h"
+#include "TextValues.h"
+
+#include <QDir>
+#include <QFile>
+
+using OperatorMessages::Icon;
+
+namespace {
+
+constexpr int TickIntervalMs = 125;
+
+QStringList dataDirectoryNames()
+{
+    QStringList names;
+    for (int n = 1; n <= 11; ++n)
+        names.append(QStringLiteral("KvPri%1").arg(n));
+    names << QStringLiteral("KvXmit") << QStringLiteral("KvSent");
+    return names;
+}
+
+void createDirectory(const QString &path)
+{
+    if (QDir(path).exists())
+        return;
+    if (!QDir().mkdir(path))
+        throw RunTimeError(SystemErrors::PathNotFound, QStringLiteral("Cannot create directory ") + path);
+}
+
+} // namespace
+
+Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, QObject *parent)
+    : QObject(parent)
+    , m_settings(programDir)
+    , m_log({programDir + QStringLiteral("/KvLog.txt"), programDir + QStringLiteral("/KvLog.old"),
+             [this] { return m_settings.logSizeLimit(); }, [this] { return m_settings.checked(Setting::LogDaily); },
+             errorDisplay, nullptr})
+{
+    ActivityLog::install(&m_log);
+    installErrorReporting({title(), [this] { return m_settings.showErrors(); }, errorDisplay,
+                           QString::fromLatin1(ProgramVersion::SupportMail)});
+    Timer1.setInterval(TickIntervalMs);
+}
+
+Engine::~Engine()
+{
+    installErrorReporting({});
+    ActivityLog::install(nullptr);
+}
+
+void Engine::start(EngineWindow &window)
+{
+    try {
+        {
+            RegistryStore store;
+            store.selectRoot();
+            m_settings.readStartupValues(store);
+            createDataDirectories();
+            window.applyPlacement(WindowPlacement::read(store, window.centre()));
+        }
+        WriteLog(title(), QStringLiteral("Program Started - %1.%2 build %3")
+                              .arg(ProgramVersion::Major)
+                              .arg(ProgramVersion::Minor)
+                              .arg(ProgramVersion::Revision));
+        FeedSequence = 1;
+        window.showWindow();
+        loadSettingsDialog(window);
+        m_labels.setText(QStringLiteral("lblCompressionRatio"), QStringLiteral("Compression = 1:1"));
+        CompressionRatio = 1.0f;
+        showStatistics();
+        TransmitStart = Clock::current().now();
+        startPurger();
+    } catch (const RunTimeError &error) {
+        const QString message = errorSummary(error.number, error.description, error.reference,
+                                             error.source.isEmpty() ? title() : error.source);
+        WriteLog(QStringLiteral("FormLoad"), message);
+        OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
+    }
+    Timer1.start();
+}
+
+void Engine::createDataDirectories()
+{
+    const QString root = m_settings.dataRoot();
+    createDirectory(root);
+    for (const QString &name : dataDirectoryNames())
+        createDirectory(root + u'/' + name);
+}
+
+void Engine::loadSettingsDialog(EngineWindow &window)
+{
+    window.loadSettingsDialog();
+    RegistryStore store;
+    store.selectRoot();
+    m_settings.loadFields(store);
+    m_settings.takeShowErrors();
+}
+
+void Engine::showStatistics()
+{
+    m_labels.setText(QStringLiteral("lblThroughput"),
+                     QStringLiteral("Throughput = ")
+                         + TextValues::decimalText(double(CompressionRatio) * m_settings.number(Setting::ComBaud))
+                         + QStringLiteral(" BPS"));
+}
+
+void Engine::startPurger()
+{
+    m_purger = std::make_unique<FolderPurger>();
+    const float hours = float(m_settings.number(Setting::PurgeTime));
+    for (const QString &folder : {QStringLiteral("/KvXmit/"), QStringLiteral("/KvSent/")}) {
+        m_purger->setFolder(m_settings.dataRoot() + folder);
+        m_purger->setAgeLimit(hours);
+        m_purger->takeFolder();
+    }
+    m_purger->start();
+}
+
+void Engine::stop(EngineWindow &window)
+{
+    Timer1.stop();
+    m_purger.reset();
+    window.unloadDialogs();
+    WriteLog(title(), QStringLiteral("Program Stopped"));
+    try {
+        RegistryStore store;
+        store.selectRoot();
+        window.placement().write(store);
+    } catch (const RunTimeError &error) {
+        // Too late for the error window: the log keeps the reason the position was not kept.
+        WriteLog(title(), errorSummary(error.number, error.description, error.reference, title()));
+    }
+}
+
+bool Engine::saveSettings()
+{
+    if (!m_settings.acceptEdits())
+        return false;
+    try {
+        RegistryStore store;
+        store.selectRoot();
+        m_settings.writeStoredValues(store);
+    } catch (const RunTimeError &error) {
+        ReportError(error, QStringLiteral("frmSetup"), QStringLiteral("SaveSettings"));
+    }
+    m_settings.takeIngestPath();
+    return true;
+}
+
+void Engine::exportSettings()
+{
+    try {
+        RegistryExport::exportFolder(StoreKeys::FamilyFolder, exportFilePath());
+    } catch (const RunTimeError &error) {
+        OperatorMessages::show(caption(), QStringLiteral("Your Quellmark registry entries could not be saved: ")
+                                              + error.description, Icon::Warning);
+        return;
+    }
+    OperatorMessages::show(caption(), QStringLiteral("Your Quellmark registry entries have been saved."),
+                           Icon::Information);
+}
+
+void Engine::importSettings()
+{
+    if (OperatorMessages::show(caption(), QStringLiteral("Do you really want to import the backup registry entries?"),
+                               Icon::Question, OperatorMessages::Buttons::YesNo)
+        != OperatorMessages::Answer::Yes)
+        return;
+    if (!QFile::exists(exportFilePath())) {
+        OperatorMessages::show(caption(), QStringLiteral("The Quellmark registry file could not be found."),
+                               Icon::Warning);
+        return;
+    }
+    try {
+        RegistryExport::importFolder(StoreKeys::FamilyFolder, exportFilePath());
+    } catch (const RunTimeError &error) {
+        OperatorMessages::show(caption(), QStringLiteral("Your backup registry file could not be imported: ")
+                                              + error.description, Icon::Warning);
+        return;
+    }
+    OperatorMessages::show(caption(), QStringLiteral("Your backup registry file was successfully imported."),
+                           Icon::Information);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+class RegistryStore;
+
+// The main window's position, size and state as the Screen key keeps them: pixels, and
+// state 0 normal, 1 minimised, 2 maximised.
+struct WindowPlacement
+{
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    int state = 0;
+
+    static constexpr int Normal = 0;
+    static constexpr int Minimised = 1;
+    static constexpr int Maximised = 2;
+
+    // Each value read with the current one as its default; the state defaults to normal.
+    static WindowPlacement read(RegistryStore &store, const WindowPlacement &current);
+    // A minimised window keeps the geometry it had before; the state is always written.
+    void write(RegistryStore &store) const;
+};

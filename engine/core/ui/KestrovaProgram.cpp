@@ -1,0 +1,33 @@
+#include "KestrovaProgram.h"
+
+#include "Engine.h"
+#include "ErrorWindow.h"
+#include "OperatorMessages.h"
+#include "SingleInstance.h"
+#include "TerminationSignals.h"
+#include "frmMain.h"
+
+KestrovaProgram::KestrovaProgram(const QString &programDir)
+    : m_programDir(programDir)
+{
+}
+
+KestrovaProgram::~KestrovaProgram() = default;
+
+bool KestrovaProgram::start()
+{
+    m_instance = std::make_unique<SingleInstance>(m_programDir, Engine::title());
+    if (!m_instance->acquired()) {
+        OperatorMessages::show(Engine::title(), QStringLiteral(" The Retransmission Engine Is Already Running"),
+                               OperatorMessages::Icon::Critical);
+        return false;
+    }
+    m_errorWindow = std::make_unique<ErrorWindow>(Engine::title());
+    m_engine = std::make_unique<Engine>(m_programDir, m_errorWindow.get());
+    m_window = std::make_unique<frmMain>(*m_engine, *m_errorWindow);
+    m_signals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_signals.get(), &TerminationSignals::terminationRequested, m_window.get(),
+                     &frmMain::exitProgram);
+    m_window->load();
+    return true;
+}

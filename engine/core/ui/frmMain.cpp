@@ -1,0 +1,225 @@
+#include "frmMain.h"
+
+#include "Engine.h"
+#include "ErrorWindow.h"
+#include "LabelMirror.h"
+#include "ProgramVersion.h"
+#include "frmAbout.h"
+#include "frmSetup.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+const QSize DesignSize(780, 560);
+}
+
+frmMain::frmMain(Engine &engine, ErrorWindow &errorWindow)
+    : m_engine(engine)
+    , m_errorWindow(errorWindow)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(Engine::caption());
+    buildMenus();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->addWidget(buildQueues(), 1);
+    layout->addWidget(buildStatus());
+    setCentralWidget(central);
+    resize(DesignSize);
+
+    mirrorLabels(m_engine.labels(), this);
+}
+
+frmMain::~frmMain()
+{
+    delete m_setup.data();
+}
+
+frmSetup *frmMain::setupDialog() const
+{
+    return m_setup;
+}
+
+void frmMain::buildMenus()
+{
+    QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    const auto add = [](QMenu *menu, const QString &name, const QString &caption, auto slot) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        QObject::connect(action, &QAction::triggered, menu, slot);
+        return action;
+    };
+    add(mnuFile, QStringLiteral("mnuSetup"), QStringLiteral("&Setup"), [this] { showSetup(); });
+    add(mnuFile, QStringLiteral("mnuSendCWID"), QStringLiteral("Send &Morse ID"), [] {});
+    add(mnuFile, QStringLiteral("mnuViewLog"), QStringLiteral("&View Logfile"),
+        [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_engine.logPath())); });
+    add(mnuFile, QStringLiteral("mnuShowIngest"), QStringLiteral("S&how Ingest"), [] {});
+    add(mnuFile, QStringLiteral("mnuStatus"), QStringLiteral("&Queue Status"), [] {});
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnubar2"));
+    add(mnuFile, QStringLiteral("mnuRegistryExport"), QStringLiteral("&Export Settings"),
+        [this] { m_engine.exportSettings(); });
+    add(mnuFile, QStringLiteral("mnuRegistryImport"), QStringLiteral("&Import Settings"),
+        [this] { m_engine.importSettings(); });
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnubar1"));
+    add(mnuFile, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { exitProgram(); });
+
+    QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    add(mnuHelp, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About"), [this] { (new frmAbout(this))->show(); });
+    mnuHelp->addSeparator()->setObjectName(QStringLiteral("mnubar0"));
+    add(mnuHelp, QStringLiteral("mnuHelpWeb"), QStringLiteral("&Halvane on the Web"),
+        [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(ProgramVersion::WebPage))); });
+    add(mnuHelp, QStringLiteral("mnuEmail"), QStringLiteral("&E-Mail Program Support"),
+        [] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(ProgramVersion::SupportMail))); });
+}
+
+QLabel *frmMain::addLabel(const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, this);
+    label->setObjectName(name);
+    return label;
+}
+
+QWidget *frmMain::buildQueues()
+{
+    auto *queues = new QWidget(this);
+    auto *grid = new QGridLayout(queues);
+    for (int p = 0; p < 10; ++p) {
+        auto *list = new QListWidget(queues);
+        list->setObjectName(QStringLiteral("PriorityList_%1").arg(p));
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        const int row = (p / 5) * 2;
+        grid->addWidget(addLabel(QStringLiteral("lblSending_%1").arg(p), QStringLiteral("Priority %1").arg(p + 1)),
+                        row, p % 5);
+        grid->addWidget(list, row + 1, p % 5);
+    }
+    return queues;
+}
+
+QWidget *frmMain::buildStatus()
+{
+    auto *status = new QWidget(this);
+    auto *grid = new QGridLayout(status);
+    auto *sending = new QHBoxLayout;
+    for (QLabel *label : {addLabel(QStringLiteral("lblSend"), QStringLiteral("Sending:")),
+                          addLabel(QStringLiteral("lblActivefile")), addLabel(QStringLiteral("lblBlock"), QStringLiteral("Block")),
+                          addLabel(QStringLiteral("lblBlkPktNum")), addLabel(QStringLiteral("lblOF"), QStringLiteral("Of")),
+                          addLabel(QStringLiteral("lblBlkPktTot"))})
+        sending->addWidget(label);
+    sending->addStretch();
+    QLabel *activity = addLabel(QStringLiteral("imgActivity"));
+    QPixmap red(12, 12);
+    red.fill(Qt::red);
+    activity->setPixmap(red);
+    sending->addWidget(activity);
+    grid->addLayout(sending, 0, 0, 1, 3);
+    grid->addWidget(addLabel(QStringLiteral("lblDataRate")), 1, 0);
+    grid->addWidget(addLabel(QStringLiteral("lblThroughput")), 1, 1);
+    grid->addWidget(addLabel(QStringLiteral("lblCompressionRatio")), 1, 2);
+    auto *files = new QHBoxLayout;
+    files->addWidget(addLabel(QStringLiteral("lblFilesSentDesc"), QStringLiteral("Files Sent:")));
+    files->addWidget(addLabel(QStringLiteral("lblFilesSent"), QStringLiteral("0")));
+    files->addStretch();
+    grid->addLayout(files, 2, 0);
+    QLabel *lblFrame = addLabel(QStringLiteral("lblFrame"));
+    lblFrame->setFrameShape(QFrame::StyledPanel);
+    auto *line = new QHBoxLayout(lblFrame);
+    line->addWidget(addLabel(QStringLiteral("lblStatus1")));
+    line->addWidget(addLabel(QStringLiteral("lblStatus2")));
+    grid->addWidget(lblFrame, 3, 0, 1, 3);
+    return status;
+}
+
+void frmMain::load()
+{
+    m_engine.start(*this);
+}
+
+void frmMain::showSetup()
+{
+    if (!m_setup)
+        return;
+    m_setup->show();
+    m_setup->raise();
+    m_setup->activateWindow();
+}
+
+void frmMain::exitProgram()
+{
+    delete m_setup.data();
+    close();
+}
+
+WindowPlacement frmMain::centre()
+{
+    resize(DesignSize);
+    const QRect screen = this->screen()->availableGeometry();
+    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
+    return placement();
+}
+
+void frmMain::applyPlacement(const WindowPlacement &placement)
+{
+    setGeometry(int(placement.left), int(placement.top), int(placement.width), int(placement.height));
+    if (placement.state == WindowPlacement::Minimised)
+        setWindowState(Qt::WindowMinimized);
+    else if (placement.state == WindowPlacement::Maximised)
+        setWindowState(Qt::WindowMaximized);
+    else
+        setWindowState(Qt::WindowNoState);
+}
+
+WindowPlacement frmMain::placement() const
+{
+    WindowPlacement current;
+    const QRect frame = geometry();
+    current.left = frame.x();
+    current.top = frame.y();
+    current.width = frame.width();
+    current.height = frame.height();
+    if (windowState() & Qt::WindowMinimized)
+        current.state = WindowPlacement::Minimised;
+    else if (windowState() & Qt::WindowMaximized)
+        current.state = WindowPlacement::Maximised;
+    return current;
+}
+
+void frmMain::showWindow()
+{
+    show();
+    repaint();
+}
+
+void frmMain::loadSettingsDialog()
+{
+    m_setup = new frmSetup(m_engine.settings(), [this] { return m_engine.saveSettings(); }, this);
+    connect(m_setup, &frmSetup::mainWindowWanted, this, [this] {
+        show();
+        raise();
+    });
+}
+
+void frmMain::unloadDialogs()
+{
+    delete m_setup.data();
+    m_errorWindow.unload();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_stopped) {
+        m_stopped = true;
+        m_engine.stop(*this);
+    }
+    event->accept();
+}
