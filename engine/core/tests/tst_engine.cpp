@@ -1,0 +1,219 @@
+#include "Engine.h"
+#include "EngineWindow.h"
+#include "FolderPurger.h"
+#include "RegistryStore.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// Stands in for the main window: remembers where it was put and what it was asked to do.
+class FakeWindow : public EngineWindow
+{
+public:
+    WindowPlacement centre() override { return current = {100, 50, 780, 560, 0}; }
+    void applyPlacement(const WindowPlacement &placement) override { current = placement; }
+    WindowPlacement placement() const override { return current; }
+    void showWindow() override { shown = true; }
+    void loadSettingsDialog() override { dialogLoaded = true; }
+    void unloadDialogs() override { dialogLoaded = false; }
+
+    WindowPlacement current;
+    bool shown = false;
+    bool dialogLoaded = false;
+};
+
+QStringList expectedDataDirectories()
+{
+    QStringList names;
+    for (int n = 1; n <= 11; ++n)
+        names << QStringLiteral("KvPri%1").arg(n);
+    return names << "KvXmit" << "KvSent";
+}
+
+} // namespace
+
+class EngineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void start_freshInstall_createsDataDirectoriesAndLogsStart()
+    {
+        TestEnvironment env;
+        env.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
+        Engine engine(env.programDir(), &env.errors);
+        FakeWindow window;
+        engine.start(window);
+
+        QStringList found = QDir(env.path("QmData")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList expected = expectedDataDirectories();
+        found.sort();
+        expected.sort();
+        QCOMPARE(found, expected);
+        QCOMPARE(env.readLines("KvLog.txt"), QStringList{"12/16/26 08:00:00 Kestrova     Program Started - 1.0 build 0"});
+        QVERIFY(window.shown);
+        QVERIFY(window.dialogLoaded);
+        QVERIFY(engine.isTimerActive());
+        QCOMPARE(engine.labels().text("lblCompressionRatio"), "Compression = 1:1");
+        QCOMPARE(engine.labels().text("lblThroughput"), "Throughput = 1200 BPS");
+        QCOMPARE(engine.TransmitStart, env.clock.now());
+        QVERIFY(env.messages.messages.isEmpty());
+    }
+
+    void start_restoresStoredPlacement()
+    {
+        TestEnvironment env;
+        {
+            RegistryStore store;
+            store.write(StoreKeys::Screen, "MainLeft", "33");
+            store.write(StoreKeys::Screen, "MainWidth", "640.5");
+            store.write(StoreKeys::Screen, "MainState", "1");
+        }
+        Engine engine(env.programDir(), &env.errors);
+        FakeWindow window;
+        engine.start(window);
+        QCOMPARE(window.current.left, 33.0);
+        QCOMPARE(window.current.top, 50.0);
+        QCOMPARE(window.current.width, 640.5);
+        QCOMPARE(window.current.state, 1);
+    }
+
+    void stop_logsStopAndKeepsGeometryWhenMinimised()
+    {
+        TestEnvironment env;
+        FakeWindow window;
+        {
+            Engine engine(env.programDir(), &env.errors);
+            engine.start(window);
+            window.current = {12, 34, 800, 600, WindowPlacement::Normal};
+            engine.stop(window);
+            QVERIFY(!engine.isTimerActive());
+            QVERIFY(!window.dialogLoaded);
+        }
+        {
+            Engine engine(env.programDir(), &env.errors);
+            engine.start(window);
+            window.current = {500, 500, 100, 100, WindowPlacement::Minimised};
+            engine.stop(window);
+        }
+        RegistryStore store;
+        QCOMPARE(store.read(StoreKeys::Screen, "MainLeft", {}), "12");
+        QCOMPARE(store.read(StoreKeys::Screen, "MainHeight", {}), "600");
+        QCOMPARE(store.read(StoreKeys::Screen, "MainState", {}), "1");
+        QVERIFY(env.readLines("KvLog.txt").last().endsWith("Kestrova     Program Stopped"));
+    }
+
+    void start_directoryCannotBeCreated_reportsFormLoadAndStillTicks()
+    {
+        TestEnvironment env;
+        env.writeBytes("QmData", "a file where the data root should be");
+        Engine engine(env.programDir(), &env.errors);
+        FakeWindow window;
+        engine.start(window);
+
+        const QStringList lines = env.readLines("KvLog.txt");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("FormLoad     Error # 76, Cannot create directory "), qPrintable(lines.first()));
+        QVERIFY(lines.first().endsWith(", occurred at reference (unspecified), in Kestrova"));
+        QCOMPARE(env.messages.messages.size(), 1);
+        QVERIFY(env.messages.messages.first().text.startsWith("FormLoad: Error # 76, "));
+        QCOMPARE(env.messages.messages.first().icon, OperatorMessages::Icon::Critical);
+        QVERIFY(!window.shown);
+        QVERIFY(engine.isTimerActive());
+    }
+
+    void start_unreadableStore_reportsAndKeepsRunning()
+    {
+        TestEnvironment env;
+        QDir().mkdir(env.storePath()); // the store file cannot be read
+        Engine engine(env.programDir(), &env.errors);
+        FakeWindow window;
+        engine.start(window);
+        QCOMPARE(env.messages.messages.size(), 1);
+        QVERIFY(env.messages.messages.first().text.contains("Settings store"));
+        QVERIFY(engine.isTimerActive());
+    }
+
+    void saveSettings_storeNotWritable_reportsError()
+    {
+        TestEnvironment env;
+        Engine engine(env.programDir(), &env.errors);
+        FakeWindow window;
+        engine.start(window);
+        QFile::remove(env.storePath());
+        QDir().mkdir(env.storePath());
+        QVERIFY(engine.saveSettings());
+        QCOMPARE(env.errors.shown.size(), 1);
+        QVERIFY(env.readLines("KvLog.txt").last().contains("SaveSettings"));
+    }
+
+    void importSettings_answersAndMessages_data()
+    {
+        QTest::addColumn<bool>("exportFirst");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("no") << true << false << QStringList{"Do you really want to import the backup registry entries?"};
+        QTest::newRow("missing file") << false << true
+                                      << QStringList{"Do you really want to import the backup registry entries?",
+                                                     "The Quellmark registry file could not be found."};
+        QTest::newRow("imported") << true << true
+                                  << QStringList{"Your Quellmark registry entries have been saved.",
+                                                 "Do you really want to import the backup registry entries?",
+                                                 "Your backup registry file was successfully imported."};
+    }
+    void importSettings_answersAndMessages()
+    {
+        QFETCH(bool, exportFirst);
+        QFETCH(bool, answerYes);
+        QFETCH(QStringList, texts);
+        TestEnvironment env;
+        RegistryStore().write(StoreKeys::Settings, Setting::CWSpeed, "30");
+        Engine engine(env.programDir(), &env.errors);
+        if (exportFirst) {
+            engine.exportSettings();
+            if (!answerYes)
+                env.messages.messages.clear();
+        }
+        RegistryStore().write(StoreKeys::Settings, Setting::CWSpeed, "99");
+        env.messages.answers.enqueue(answerYes ? OperatorMessages::Answer::Yes : OperatorMessages::Answer::No);
+        engine.importSettings();
+
+        QStringList shown;
+        for (const auto &message : std::as_const(env.messages.messages)) {
+            shown << message.text;
+            QCOMPARE(message.title, Engine::caption());
+        }
+        QCOMPARE(shown, texts);
+        QCOMPARE(RegistryStore().read(StoreKeys::Settings, Setting::CWSpeed, {}), exportFirst && answerYes ? "30" : "99");
+    }
+
+    void purger_deletesOnlyFilesOlderThanLimit()
+    {
+        TestEnvironment env;
+        env.writeBytes("old/A.TXT", "old");
+        env.writeBytes("old/B.TXT", "new");
+        QFile old(env.path("old/A.TXT"));
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(env.clock.now().addSecs(-3 * 3600), QFileDevice::FileModificationTime));
+        old.close();
+        QFile fresh(env.path("old/B.TXT"));
+        QVERIFY(fresh.open(QIODevice::ReadWrite));
+        QVERIFY(fresh.setFileTime(env.clock.now().addSecs(-2 * 3600), QFileDevice::FileModificationTime));
+        fresh.close();
+
+        FolderPurger purger;
+        purger.setFolder(env.path("old/"));
+        purger.setAgeLimit(2.5f);
+        purger.takeFolder();
+        purger.purgeNow();
+        QVERIFY(!QFile::exists(env.path("old/A.TXT")));
+        QVERIFY(QFile::exists(env.path("old/B.TXT")));
+    }
+};
+
+QTEST_GUILESS_MAIN(EngineTest)
+#include "tst_engine.moc"

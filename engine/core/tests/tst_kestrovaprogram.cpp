@@ -1,0 +1,114 @@
+#include "Engine.h"
+#include "KestrovaProgram.h"
+#include "RegistryStore.h"
+#include "TestEnvironment.h"
+#include "frmMain.h"
+#include "frmSetup.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+// The real program with its windows, offscreen.
+class KestrovaProgramTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName("Kestrova"); }
+
+    void secondInstance_refusedWithoutLogLine()
+    {
+        TestEnvironment env;
+        KestrovaProgram first(env.programDir());
+        QVERIFY(first.start());
+        const QStringList linesBefore = env.readLines("KvLog.txt");
+
+        KestrovaProgram second(env.programDir());
+        QVERIFY(!second.start());
+        QCOMPARE(env.messages.messages.size(), 1);
+        QCOMPARE(env.messages.messages.first().text, " The Retransmission Engine Is Already Running");
+        QCOMPARE(env.messages.messages.first().title, "Kestrova");
+        QCOMPARE(env.messages.messages.first().icon, OperatorMessages::Icon::Critical);
+        QCOMPARE(env.readLines("KvLog.txt"), linesBefore);
+        first.mainWindow()->exitProgram();
+    }
+
+    void restart_keepsGeometryAndMinimisedState()
+    {
+        TestEnvironment env;
+        QRect normal;
+        {
+            KestrovaProgram program(env.programDir());
+            QVERIFY(program.start());
+            frmMain *window = program.mainWindow();
+            window->setGeometry(40, 60, 700, 500);
+            normal = window->geometry();
+            program.mainWindow()->exitProgram();
+        }
+        {
+            KestrovaProgram program(env.programDir());
+            QVERIFY(program.start());
+            QCOMPARE(program.mainWindow()->geometry(), normal);
+            program.mainWindow()->showMinimized();
+            program.mainWindow()->exitProgram();
+        }
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        QVERIFY(program.mainWindow()->windowState() & Qt::WindowMinimized);
+        QCOMPARE(program.mainWindow()->geometry(), normal);
+        program.mainWindow()->exitProgram();
+    }
+
+    void setupDialog_fieldEditIsLiveAndCloseOnlyHides()
+    {
+        TestEnvironment env;
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        frmSetup *setup = program.mainWindow()->setupDialog();
+        QVERIFY(setup);
+        QVERIFY(!setup->isVisible());
+        auto *totdown = setup->findChild<QLineEdit *>("totdown");
+        QVERIFY(totdown);
+        QCOMPARE(totdown->text(), "9");
+        totdown->setFocus();
+        totdown->selectAll();
+        QTest::keyClicks(totdown, "5");
+        QCOMPARE(program.engine()->settings().text(Setting::TxUpTime), "5");
+        setup->show();
+        setup->close();
+        QVERIFY(!setup->isVisible());
+        QCOMPARE(program.mainWindow()->setupDialog(), setup);
+        program.mainWindow()->exitProgram();
+    }
+
+    void setupDialog_leftWithBadLogSize_staysUntilCorrected()
+    {
+        TestEnvironment env;
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        frmMain *window = program.mainWindow();
+        frmSetup *setup = window->setupDialog();
+        program.engine()->settings().setText(Setting::LogSize, "abc");
+        setup->show();
+        QApplication::setActiveWindow(setup);
+        QTRY_VERIFY(setup->isActiveWindow());
+
+        QApplication::setActiveWindow(window);
+        QTRY_COMPARE(env.messages.messages.size(), 1);
+        QCOMPARE(env.messages.messages.first().text, "Log file size must be numeric.");
+        QVERIFY(setup->isVisible());
+        QCOMPARE(RegistryStore().read(StoreKeys::Settings, Setting::LogSize, "<missing>"), "<missing>");
+
+        program.engine()->settings().setText(Setting::LogSize, "1000");
+        QApplication::setActiveWindow(setup);
+        QTRY_VERIFY(setup->isActiveWindow());
+        QApplication::setActiveWindow(window);
+        QTRY_VERIFY(!setup->isVisible());
+        QCOMPARE(RegistryStore().read(StoreKeys::Settings, Setting::LogSize, "<missing>"), "50000");
+        window->exitProgram();
+    }
+};
+
+QTEST_MAIN(KestrovaProgramTest)
+#include "tst_kestrovaprogram.moc"
