@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityLog.h"
+#include "EngineSettings.h"
 #include "ErrorReport.h"
 #include "TestEnvironment.h"
 
@@ -37,4 +38,16 @@ private:
 inline QByteArray expectedPacket(const QString &header, const QByteArray &data)
 {
     return QByteArray(6, '\0') + header.leftJustified(78, u' ').toLatin1() + "\r\n" + data + QByteArray(6, '\0');
+}
+
+// The settings dialog's port parameters and key-up delay, as OpenComPort reads them.
+inline void setPortCaptions(EngineSettings &settings, const QString &port, const QString &baud,
+                            const QString &stopBits)
+{
+    settings.setText(Setting::ComPort, port);
+    settings.setText(Setting::ComBaud, baud);
+    settings.setText(Setting::ComParity, QStringLiteral("N"));
+    settings.setText(Setting::ComData, QStringLiteral("8"));
+    settings.setText(Setting::ComStopBit, stopBits);
+    settings.setText(Setting::TxDelay, QStringLiteral("300"));
 }

@@ -57,15 +57,7 @@ class SerialComPortTest : public QObject
 private:
     struct World
     {
-        World()
-        {
-            settings.setText(Setting::ComPort, QStringLiteral("3"));
-            settings.setText(Setting::ComBaud, QStringLiteral("115200"));
-            settings.setText(Setting::ComParity, QStringLiteral("N"));
-            settings.setText(Setting::ComData, QStringLiteral("8"));
-            settings.setText(Setting::ComStopBit, QStringLiteral("1"));
-            settings.setText(Setting::TxDelay, QStringLiteral("300"));
-        }
+        World() { setPortCaptions(settings, "3", "115200", "1"); }
 
         void mapPort(int number, const QString &device)
         {

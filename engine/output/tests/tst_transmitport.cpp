@@ -16,15 +16,7 @@ class TransmitPortTest : public QObject
 private:
     struct World
     {
-        World()
-        {
-            settings.setText(Setting::ComPort, QStringLiteral("3"));
-            settings.setText(Setting::ComBaud, QStringLiteral("1200"));
-            settings.setText(Setting::ComParity, QStringLiteral("N"));
-            settings.setText(Setting::ComData, QStringLiteral("8"));
-            settings.setText(Setting::ComStopBit, QStringLiteral("2"));
-            settings.setText(Setting::TxDelay, QStringLiteral("300"));
-        }
+        World() { setPortCaptions(settings, "3", "1200", "2"); }
 
         QList<Kind> eventKinds() const
         {
