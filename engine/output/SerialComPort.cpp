@@ -107,6 +107,9 @@ void SerialComPort::checkModemLines()
     if (error != ENOTTY && error != EINVAL)
         failOpen(SystemErrors::numberForErrno(error), SystemErrors::textForErrno(error));
     m_linesEmulated = true;
+    if (m_emulationLoggedFor == m_serial.portName())
+        return;
+    m_emulationLoggedFor = m_serial.portName();
     WriteLog(SourceName, m_serial.portName()
                              + QStringLiteral(" has no modem control lines; request-to-send and "
                                               "data-terminal-ready are kept by the program."));

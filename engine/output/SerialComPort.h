@@ -36,4 +36,5 @@ private:
 
     QSerialPort m_serial;
     bool m_linesEmulated = false;
+    QString m_emulationLoggedFor; // the device whose missing lines were last logged
 };

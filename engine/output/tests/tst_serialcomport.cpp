@@ -174,6 +174,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(far.received.size(), packet('z').size(), 5000);
         QCOMPARE(far.received, packet('z'));
         QCOMPARE(world.env.errors.shown.size(), 1);
+        QCOMPARE(world.env.readLines("KvLog.txt").filter("has no modem control lines").size(), 1);
     }
 };
 
