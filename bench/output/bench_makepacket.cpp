@@ -1,0 +1,72 @@
+// Prints the cost of one MakePacket call, the main timer's per-tick packet work, on a
+// 100-block file in a temporary program directory: without and with sent-block logging.
+
+#include "ActivityLog.h"
+#include "EngineSettings.h"
+#include "LabelBoard.h"
+#include "MakePacket.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int FileBlocks = 100;
+constexpr int CallsPerRound = 2000;
+constexpr int Rounds = 7;
+
+// Median over several rounds of the mean cost of one call, in microseconds.
+double microsecondsPerCall(PacketHandover &handover, const EngineSettings &settings, LabelBoard &labels)
+{
+    std::vector<double> rounds;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int call = 0; call < CallsPerRound; ++call) {
+            handover.CurrentBlock = call % FileBlocks + 1;
+            handover.PendingPacket.clear();
+            MakePacket(handover, settings, labels);
+        }
+        rounds.push_back(double(timer.nsecsElapsed()) / 1000.0 / CallsPerRound);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("ZFPSFOAL.TXT")));
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(QByteArray(FileBlocks * 1024, 'E'));
+    file.close();
+
+    EngineSettings settings(dir.path());
+    LabelBoard labels;
+    PacketHandover handover;
+    handover.CurrentFile = file.fileName();
+
+    ActivityLog log({dir.filePath(QStringLiteral("KvLog.txt")), dir.filePath(QStringLiteral("KvLog.old")),
+                     [] { return qint64(100000); }, [] { return false; }, nullptr, nullptr});
+    ActivityLog::install(&log);
+
+    QTextStream out(stdout);
+    settings.setText(Setting::LogProgram, QStringLiteral("0"));
+    out << "MakePacket, sent-block logging off: " << microsecondsPerCall(handover, settings, labels) << " us per call\n";
+    settings.setText(Setting::LogProgram, QStringLiteral("1"));
+    out << "MakePacket, sent-block logging on:  " << microsecondsPerCall(handover, settings, labels) << " us per call\n";
+    out << "(" << Rounds << " rounds of " << CallsPerRound << " calls, median; packet size "
+        << handover.PendingPacket.size() << " bytes)\n";
+    ActivityLog::install(nullptr);
+    return handover.PendingPacket.size() == 1116 ? 0 : 1;
+}

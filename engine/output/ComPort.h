@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PortConfiguration.h"
+
+#include <QByteArray>
+#include <QObject>
+
+// The engine's serial transmit port: queued writes that never wait for the line, the
+// count of bytes not yet sent, and the two modem lines that key the transmitter.
+// Failures throw RunTimeError for the caller's handler. The line states persist while
+// the port is closed and are applied when it opens, as the serial control does.
+class ComPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class ModemLine { RequestToSend, DataTerminalReady };
+
+    using QObject::QObject;
+
+    void open(const PortConfiguration &configuration);
+    void close();
+    bool isOpen() const { return portIsOpen(); }
+
+    // Rejects the whole write when the output buffer cannot take it, so that no packet
+    // leaves cut short.
+    void write(const QByteArray &bytes);
+    qint64 outBufferCount() const { return isOpen() ? pendingBytes() : 0; }
+
+    void setRequestToSend(bool on) { setLine(ModemLine::RequestToSend, on); }
+    bool requestToSend() const { return m_requestToSend; }
+    void setDataTerminalReady(bool on) { setLine(ModemLine::DataTerminalReady, on); }
+    bool dataTerminalReady() const { return m_dataTerminalReady; }
+
+signals:
+    // The open port failed on its own (a device unplugged); it has been closed.
+    void lost(int number, const QString &description);
+
+protected:
+    // Opens with the line states given; throws when the port cannot be opened.
+    virtual void openPort(const PortConfiguration &configuration, bool requestToSend, bool dataTerminalReady) = 0;
+    // Discards what has not been sent, so closing never waits for the line.
+    virtual void closePort() = 0;
+    virtual bool portIsOpen() const = 0;
+    virtual void queueBytes(const QByteArray &bytes) = 0;
+    virtual qint64 pendingBytes() const = 0;
+    virtual void applyLine(ModemLine line, bool on) = 0;
+
+private:
+    void setLine(ModemLine line, bool on);
+
+    int m_outBufferSize = PortConfiguration::DefaultOutBufferSize;
+    bool m_requestToSend = false;
+    bool m_dataTerminalReady = false;
+};

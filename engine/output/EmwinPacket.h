@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// The EMWIN block layout: six NUL bytes, a 78-character header, CR LF, 1024 data bytes,
+// six NUL bytes. Receivers decode it to the byte, so every field has a fixed width.
+namespace EmwinPacket {
+
+constexpr int PacketSize = 1116;
+constexpr int BlockSize = 1024;
+constexpr int HeaderWidth = 78;
+constexpr int NameWidth = 12;
+
+// The file name as broadcast: without its copy number and directory, upper case,
+// padded or cut to 12 characters.
+QString nameField(const QString &path);
+
+// A blank (the sign position), the decimal number, blanks up to width, cut at width.
+QString numberField(qint64 value, int width);
+
+// United States form of a UTC time: "8/28/2006 2:11:25 PM", or the date alone at
+// exactly midnight.
+QString fileDateText(const QDateTime &utc);
+
+qint32 blockTotal(qint64 fileSize);
+
+// Sum of the block's bytes taken as unsigned values.
+qint32 checksum(const QByteArray &block);
+
+// One packet; data holds exactly BlockSize bytes.
+QByteArray build(const QString &nameField, qint32 blockNumber, qint32 totalBlocks, const QByteArray &data,
+                 const QDateTime &fileTimeUtc);
+
+} // namespace EmwinPacket

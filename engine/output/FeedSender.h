@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QUdpSocket>
+
+// The engine's end of the packet feed: sends feed datagrams to the configured server
+// address and never reads. Failures throw RunTimeError for the caller's handler.
+class FeedSender : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TypeOfService = 68;
+
+    explicit FeedSender(QObject *parent = nullptr);
+
+    // remoteHost is a dotted address; the broadcast addresses are allowed.
+    void activate(const QString &remoteHost, quint16 remotePort);
+    void deactivate();
+    bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }
+
+    void sendPacket(int sequence, const QByteArray &packet);
+    void sendEndOfFeed();
+
+    // The type of service the socket carries, as the system reports it.
+    int typeOfService();
+
+private:
+    void send(const QByteArray &datagram);
+
+    QUdpSocket m_socket;
+    QHostAddress m_remoteHost;
+    quint16 m_remotePort = 0;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+// Error numbers of the output devices' own failures; system failures keep the numbers
+// of SystemErrors.
+namespace OutputErrors {
+
+constexpr int InvalidPropertyValue = 380;
+constexpr int InvalidPortNumber = 8002;
+constexpr int PortNotOpen = 8018;
+
+} // namespace OutputErrors

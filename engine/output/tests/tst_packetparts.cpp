@@ -1,0 +1,94 @@
+#include "EmwinPacket.h"
+#include "PacketFile.h"
+#include "StripCopyNumber.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+class PacketPartsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stripCopyNumber_removesLastSuffixOfNamesWithTwoPeriods_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stripped");
+        QTest::newRow("copy number") << "ABC.TXT.2" << "ABC.TXT";
+        QTest::newRow("plain name") << "ABC.TXT" << "ABC.TXT";
+        QTest::newRow("no period") << "ABC" << "ABC";
+        QTest::newRow("three parts") << "A.B.C" << "A.B";
+        QTest::newRow("path counted as one string") << "/x/a.b/ABC.TXT" << "/x/a.b/ABC";
+    }
+    void stripCopyNumber_removesLastSuffixOfNamesWithTwoPeriods()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stripped);
+        QCOMPARE(StripCopyNumber(name), stripped);
+    }
+
+    void nameField_isUpperCaseTwelveCharacters_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("copy number stripped") << "/x/KvXmit/zfpsfoal.txt.3" << "ZFPSFOAL.TXT";
+        QTest::newRow("long name cut") << "/x/KvXmit/averylongname.txt" << "AVERYLONGNAM";
+        QTest::newRow("short name padded") << "/x/KvXmit/ab.txt" << "AB.TXT      ";
+        QTest::newRow("period in a directory") << "/x/v1.2/KvSent/ab" << "AB          ";
+    }
+    void nameField_isUpperCaseTwelveCharacters()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, field);
+        QCOMPARE(EmwinPacket::nameField(path), field);
+    }
+
+    void fileDateText_usesUnitedStatesForm_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("midnight: date alone") << QTime(0, 0, 0) << "8/28/2006";
+        QTest::newRow("after midnight") << QTime(0, 5, 9) << "8/28/2006 12:05:09 AM";
+        QTest::newRow("morning") << QTime(9, 30, 0) << "8/28/2006 9:30:00 AM";
+        QTest::newRow("noon") << QTime(12, 0, 0) << "8/28/2006 12:00:00 PM";
+        QTest::newRow("afternoon") << QTime(14, 11, 25) << "8/28/2006 2:11:25 PM";
+        QTest::newRow("last second") << QTime(23, 59, 59) << "8/28/2006 11:59:59 PM";
+    }
+    void fileDateText_usesUnitedStatesForm()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(EmwinPacket::fileDateText(QDateTime(QDate(2006, 8, 28), time, QTimeZone::utc())), text);
+    }
+
+    void numberField_padsAndCuts_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("block 1") << qint64(1) << 6 << " 1    ";
+        QTest::newRow("block 99999") << qint64(99999) << 6 << " 99999";
+        QTest::newRow("block 100000") << qint64(100000) << 6 << " 10000";
+        QTest::newRow("largest checksum") << qint64(261120) << 7 << " 261120";
+    }
+    void numberField_padsAndCuts()
+    {
+        QFETCH(qint64, value);
+        QFETCH(int, width);
+        QFETCH(QString, field);
+        QCOMPARE(EmwinPacket::numberField(value, width), field);
+    }
+
+    // A file cut short after its blocks were counted still yields a whole block.
+    void readBlock_pastTheEnd_givesNulBlock()
+    {
+        TestEnvironment env;
+        env.writeBytes("short.txt", "abc");
+        QCOMPARE(PacketFile::readBlock(env.path("short.txt"), 1), QByteArray("abc") + QByteArray(1021, '\0'));
+        QCOMPARE(PacketFile::readBlock(env.path("short.txt"), 3), QByteArray(1024, '\0'));
+    }
+};
+
+QTEST_GUILESS_MAIN(PacketPartsTest)
+#include "tst_packetparts.moc"

@@ -1,0 +1,197 @@
+#include "EngineSettings.h"
+#include "LabelBoard.h"
+#include "OutputTestSupport.h"
+#include "RecordingComPort.h"
+#include "RunTimeError.h"
+#include "TransmitPort.h"
+
+#include <QTest>
+
+using Kind = RecordingComPort::Event::Kind;
+
+class TransmitPortTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct World
+    {
+        World() { setPortCaptions(settings, "3", "1200", "2"); }
+
+        QList<Kind> eventKinds() const
+        {
+            QList<Kind> kinds;
+            for (const RecordingComPort::Event &event : port.events)
+                kinds.append(event.kind);
+            return kinds;
+        }
+
+        TestEnvironment env;
+        InstalledReporting reporting{env};
+        EngineSettings settings{env.programDir()};
+        LabelBoard labels;
+        RecordingComPort port;
+        QList<bool> timerSwitches;
+        TransmitPort transmit{port, settings, labels, [this](bool enabled) { timerSwitches.append(enabled); }};
+    };
+
+private slots:
+    void openComPort_opensKeysAndStartsTheTimer()
+    {
+        World world;
+        world.transmit.OpenComPort();
+
+        QVERIFY(world.transmit.ComPortOpen());
+        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.timerSwitches, (QList<bool>{false, true}));
+        QVERIFY(world.port.requestToSend());
+        QVERIFY(world.port.dataTerminalReady());
+        QCOMPARE(world.eventKinds(), (QList<Kind>{Kind::Open, Kind::DataTerminalReady, Kind::RequestToSend,
+                                                  Kind::DataTerminalReady, Kind::RequestToSend}));
+        QCOMPARE(world.port.events[1].on, false);
+        QCOMPARE(world.port.events[2].on, false);
+        QCOMPARE(world.port.events[3].on, true);
+        QCOMPARE(world.port.events[4].on, true);
+
+        const PortConfiguration config = world.port.configuration();
+        QCOMPARE(config.portNumber, qint16(3));
+        QCOMPARE(config.line.baudRate, 1200);
+        QCOMPARE(config.line.parity, 'N');
+        QCOMPARE(config.line.dataBits, 8);
+        QCOMPARE(config.line.stopBits, LineSettings::StopBits::Two);
+        QCOMPARE(config.outBufferSize, 10000);
+        QCOMPARE(world.labels.text("lblDataRate"), QString());
+        QVERIFY(world.env.readLines("KvLog.txt").isEmpty());
+    }
+
+    void openComPort_waitsTheKeyUpDelayBeforeData_data()
+    {
+        QTest::addColumn<QString>("txDelay");
+        QTest::addColumn<qint64>("delayMs");
+        QTest::newRow("300 ms") << "300" << qint64(300);
+        QTest::newRow("rounded") << "12.6" << qint64(13);
+        QTest::newRow("none") << "0" << qint64(0);
+    }
+    void openComPort_waitsTheKeyUpDelayBeforeData()
+    {
+        QFETCH(QString, txDelay);
+        QFETCH(qint64, delayMs);
+        World world;
+        world.settings.setText(Setting::TxDelay, txDelay);
+        world.transmit.OpenComPort();
+        world.port.write("first data");
+
+        const RecordingComPort::Event keyed = world.port.events.at(world.port.events.size() - 2);
+        QCOMPARE(keyed.kind, Kind::RequestToSend);
+        QCOMPARE(keyed.time.msecsTo(world.port.events.last().time), delayMs);
+        QCOMPARE(world.env.clock.sleptMilliseconds(), delayMs);
+    }
+
+    void openComPort_portCannotBeOpened_showsBothTexts_data()
+    {
+        QTest::addColumn<QString>("portCaption");
+        QTest::addColumn<QString>("baudCaption");
+        QTest::newRow("device missing") << "9" << "1200";
+        QTest::newRow("port number 0") << "0" << "1200";
+        QTest::newRow("port number not a number") << "abc" << "1200";
+        QTest::newRow("port number beyond 16 bits") << "40000" << "1200";
+        QTest::newRow("data rate not a number") << "3" << "fast";
+    }
+    void openComPort_portCannotBeOpened_showsBothTexts()
+    {
+        QFETCH(QString, portCaption);
+        QFETCH(QString, baudCaption);
+        World world;
+        world.port.missingPorts.insert(9);
+        world.settings.setText(Setting::ComPort, portCaption);
+        world.settings.setText(Setting::ComBaud, baudCaption);
+        world.transmit.OpenComPort();
+
+        const QString expected = "Unable to open Com Port # " + portCaption + ".";
+        QCOMPARE(world.labels.text("lblDataRate"), expected);
+        QCOMPARE(world.settings.text(Setting::CommMessage), expected);
+        QVERIFY(!world.transmit.ComPortOpen());
+        QVERIFY(!world.port.isOpen());
+        QCOMPARE(world.timerSwitches, QList<bool>{false});
+        QVERIFY(world.env.readLines("KvLog.txt").isEmpty());
+        QVERIFY(world.env.errors.shown.isEmpty());
+    }
+
+    void openComPort_afterFailure_recoversWhenThePortChanges()
+    {
+        World world;
+        world.port.missingPorts.insert(9);
+        world.settings.setText(Setting::ComPort, "9");
+        world.transmit.OpenComPort();
+        world.settings.setText(Setting::ComPort, "3");
+        world.transmit.OpenComPort();
+
+        QVERIFY(world.transmit.ComPortOpen());
+        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.timerSwitches, (QList<bool>{false, false, true}));
+    }
+
+    void openComPort_emptyParameter_leavesThePortAsItWas()
+    {
+        World world;
+        world.transmit.OpenComPort();
+        const qsizetype eventsBefore = world.port.events.size();
+        world.settings.setText(Setting::ComStopBit, QString());
+        world.transmit.OpenComPort();
+
+        QVERIFY(!world.transmit.ComPortOpen());
+        QVERIFY(world.port.isOpen());
+        QCOMPARE(world.port.events.size(), eventsBefore);
+        QCOMPARE(world.timerSwitches, (QList<bool>{false, true, false}));
+        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+    }
+
+    void openComPort_changedParameter_closesAndReopens()
+    {
+        World world;
+        world.transmit.OpenComPort();
+        world.settings.setText(Setting::ComBaud, "9600");
+        world.transmit.OpenComPort();
+
+        QCOMPARE(world.eventKinds().count(Kind::Close), 1);
+        QVERIFY(world.eventKinds().indexOf(Kind::Close) < world.eventKinds().lastIndexOf(Kind::Open));
+        QCOMPARE(world.port.configuration().line.baudRate, 9600);
+        QVERIFY(world.transmit.ComPortOpen());
+    }
+
+    void deviceLost_reportsStopsSendingAndResumesAfterReopen()
+    {
+        World world;
+        world.transmit.OpenComPort();
+        world.port.loseDevice();
+
+        QVERIFY(!world.transmit.ComPortOpen());
+        QCOMPARE(world.env.readLines("KvLog.txt"),
+                 QStringList{"03/02/26 10:00:00 Comm1        Error # 57, Input/output error, occurred at reference "
+                             "(unspecified), in ComPort.frmMain.Comm1  Com Port # 3"});
+        QCOMPARE(world.env.errors.shown.size(), 1);
+        QVERIFY_THROWS_EXCEPTION(RunTimeError, world.port.write("lost packet"));
+
+        world.transmit.OpenComPort();
+        QVERIFY(world.transmit.ComPortOpen());
+        world.port.write("next packet");
+        QCOMPARE(world.port.writtenBytes(), QByteArray("next packet"));
+    }
+
+    void closePort_unkeysAndCloses()
+    {
+        World world;
+        world.transmit.OpenComPort();
+        world.transmit.closePort();
+
+        QVERIFY(!world.transmit.ComPortOpen());
+        QVERIFY(!world.port.isOpen());
+        QVERIFY(!world.port.requestToSend());
+        QVERIFY(!world.port.dataTerminalReady());
+        const QList<Kind> kinds = world.eventKinds();
+        QCOMPARE(kinds.mid(kinds.size() - 3), (QList<Kind>{Kind::RequestToSend, Kind::DataTerminalReady, Kind::Close}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TransmitPortTest)
+#include "tst_transmitport.moc"
