@@ -2,6 +2,10 @@
 
 #include "Clock.h"
 #include "EngineWindow.h"
+#include "FeedSender.h"
+#include "MainTick.h"
+#include "SerialComPort.h"
+#include "TransmitPort.h"
 #include "ErrorReport.h"
 #include "FolderPurger.h"
 #include "OperatorMessages.h"
@@ -40,7 +44,8 @@ void createDirectory(const QString &path)
 
 } // namespace
 
-Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, QObject *parent)
+Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port,
+               QObject *parent)
     : QObject(parent)
     , m_settings(programDir)
     , m_log({programDir + QStringLiteral("/KvLog.txt"), programDir + QStringLiteral("/KvLog.old"),
@@ -50,7 +55,17 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, QObject *p
     ActivityLog::install(&m_log);
     installErrorReporting({title(), [this] { return m_settings.showErrors(); }, errorDisplay,
                            QString::fromLatin1(ProgramVersion::SupportMail)});
+    m_comPort = port ? std::move(port) : std::make_unique<SerialComPort>();
+    m_transmitPort = std::make_unique<TransmitPort>(*m_comPort, m_settings, m_labels, [this](bool enabled) {
+        if (enabled)
+            Timer1.start();
+        else
+            Timer1.stop();
+    });
+    m_feed = std::make_unique<FeedSender>();
+    m_tick = std::make_unique<MainTick>(*this);
     Timer1.setInterval(TickIntervalMs);
+    connect(&Timer1, &QTimer::timeout, this, &Engine::tick);
 }
 
 Engine::~Engine()
@@ -81,6 +96,7 @@ void Engine::start(EngineWindow &window)
         showStatistics();
         TransmitStart = Clock::current().now();
         startPurger();
+        m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
     } catch (const RunTimeError &error) {
         const QString message = errorSummary(error.number, error.description, error.reference,
                                              error.source.isEmpty() ? title() : error.source);
@@ -88,6 +104,16 @@ void Engine::start(EngineWindow &window)
         OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
     }
     Timer1.start();
+}
+
+void Engine::tick()
+{
+    m_tick->run();
+}
+
+bool Engine::isPausing() const
+{
+    return m_tick->isPausing();
 }
 
 void Engine::createDataDirectories()
@@ -104,6 +130,7 @@ void Engine::loadSettingsDialog(EngineWindow &window)
     RegistryStore store;
     store.selectRoot();
     m_settings.loadFields(store);
+    m_transmitPort->OpenComPort();
     m_settings.takeShowErrors();
 }
 
@@ -130,6 +157,15 @@ void Engine::startPurger()
 void Engine::stop(EngineWindow &window)
 {
     Timer1.stop();
+    m_transmitPort->closePort();
+    if (m_feed->isActive() && m_settings.packetHost()) {
+        try {
+            m_feed->sendEndOfFeed();
+        } catch (const RunTimeError &error) {
+            WriteLog(title(), errorSummary(error.number, error.description, error.reference, title()));
+        }
+        m_feed->deactivate();
+    }
     m_purger.reset();
     window.unloadDialogs();
     WriteLog(title(), QStringLiteral("Program Stopped"));

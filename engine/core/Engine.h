@@ -9,11 +9,16 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
+class ComPort;
 class EngineWindow;
 class ErrorDisplay;
+class FeedSender;
 class FolderPurger;
+class MainTick;
+class TransmitPort;
 
 // The retransmission engine without its windows: start-up, shutdown, the engine-wide
 // state and the main timer. The main window shows it and forwards the operator's commands.
@@ -22,7 +27,9 @@ class Engine : public QObject
     Q_OBJECT
 
 public:
-    Engine(const QString &programDir, ErrorDisplay *errorDisplay, QObject *parent = nullptr);
+    // port: the transmit port's backend; the serial port when none is given.
+    Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port = nullptr,
+           QObject *parent = nullptr);
     ~Engine() override;
 
     static QString caption() { return QStringLiteral("EMWIN ReTransmission Engine - By Quellmark"); }
@@ -42,6 +49,17 @@ public:
     void importSettings();
 
     bool isTimerActive() const { return Timer1.isActive(); }
+    // One tick of the main timer.
+    void tick();
+    bool isPausing() const;
+
+    TransmitPort &transmitPort() { return *m_transmitPort; }
+    FeedSender &feedSender() { return *m_feed; }
+
+    // Duties of the tick that later parts of the engine fill in.
+    std::function<void()> identifyStation;
+    std::function<void()> processSchedule;
+    std::function<void()> compressBlock;
 
     // State the main timer and the queues carry between ticks.
     PacketHandover handover;
@@ -64,5 +82,9 @@ private:
     LabelBoard m_labels;
     ActivityLog m_log;
     std::unique_ptr<FolderPurger> m_purger;
+    std::unique_ptr<ComPort> m_comPort;
+    std::unique_ptr<TransmitPort> m_transmitPort;
+    std::unique_ptr<FeedSender> m_feed;
+    std::unique_ptr<MainTick> m_tick;
     QTimer Timer1;
 };

@@ -145,7 +145,8 @@ void MainTick::identifyWhenDue()
     EngineSettings &settings = m_engine.settings();
     if (settings.number(Setting::CWIDTime) <= 0 || settings.number(Setting::TimeLeft) != 0)
         return;
-    m_engine.identifyStation();
+    if (m_engine.identifyStation)
+        m_engine.identifyStation();
     settings.setText(Setting::TimeLeft, settings.text(Setting::CWIDTime));
 }
 
@@ -197,7 +198,8 @@ void MainTick::onceAMinute(int s)
 {
     if (s != 0)
         return;
-    m_engine.processSchedule();
+    if (m_engine.processSchedule)
+        m_engine.processSchedule();
     m_engine.labels().setText(QStringLiteral("lblFilesSent"), QString::number(m_engine.filesSentTotal()));
 }
 
@@ -233,7 +235,7 @@ void MainTick::compressBlockWhenDue(int s)
         return;
     const QString directory = m_engine.settings().dataRoot() + QStringLiteral("/KvPri11");
     const qsizetype waiting = QDir(directory).entryList(QDir::Files).size();
-    if (m_engine.settings().number(Setting::CompressNbrFiles) <= double(waiting))
+    if (m_engine.compressBlock && m_engine.settings().number(Setting::CompressNbrFiles) <= double(waiting))
         m_engine.compressBlock();
 }
 
