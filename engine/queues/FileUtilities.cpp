@@ -1,6 +1,7 @@
 #include "FileUtilities.h"
 
 #include "Clock.h"
+#include "NativeFiles.h"
 #include "RunTimeError.h"
 #include "SystemErrors.h"
 
@@ -17,22 +18,7 @@ constexpr int CopyAttempts = 20;
 constexpr int CopyRetryPauseMs = 100;
 constexpr qint32 ObjectErrorBase = -2147220504; // 0x800403E8
 
-// Each step returns 0 on success or the errno of its failure.
-int writeAll(int fd, const char *data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
-
+// 0 on success or the errno of the failure.
 int copyContents(int in, int out)
 {
     char buffer[65536];
@@ -45,7 +31,7 @@ int copyContents(int in, int out)
         }
         if (got == 0)
             return 0;
-        if (const int error = writeAll(out, buffer, got))
+        if (const int error = NativeFiles::writeAll(out, buffer, got))
             return error;
     }
 }
@@ -53,21 +39,7 @@ int copyContents(int in, int out)
 QByteArray directoryOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
-// A hidden name, so that directory scans never take a copy that is still being written.
-int createTemporary(const QByteArray &directory, QByteArray *path)
-{
-    static unsigned counter = 0;
-    for (;;) {
-        *path = directory + "/.kvcopy-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
-        const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
+    return slash < 0 ? QByteArrayLiteral("./") : path.left(slash + 1);
 }
 
 // The destination is written under a temporary name and renamed into place: readers
@@ -85,7 +57,7 @@ int copyOnce(const QByteArray &source, const QByteArray &destination)
         return statError ? statError : (S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     }
     QByteArray temporary;
-    const int out = createTemporary(directoryOf(destination), &temporary);
+    const int out = NativeFiles::createTemporary(directoryOf(destination), &temporary);
     if (out < 0) {
         const int error = errno;
         ::close(in);

@@ -129,7 +129,7 @@ private slots:
         QVERIFY(error->description.startsWith("Copy File Failed: dll error - " + QString::number(EAGAIN) + " "));
         QCOMPARE(env.clock.sleepCount(), 20);
         QCOMPARE(env.clock.sleptMilliseconds(), 2000);
-        QCOMPARE(leftovers(env.programDir()).filter("kvcopy"), QStringList());
+        QCOMPARE(leftovers(env.programDir()).filter("kvtemp"), QStringList());
     }
 
     void copy_failure_reportsAtOnceWithErrno_data()
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(error->number, CopyErrorBase + code);
         QCOMPARE(error->description, "Copy File Failed: dll error - " + DllErrorText(code));
         QCOMPARE(env.clock.sleepCount(), 0);
-        QCOMPARE(leftovers(env.programDir()).filter("kvcopy"), QStringList());
+        QCOMPARE(leftovers(env.programDir()).filter("kvtemp"), QStringList());
     }
 
     void dllErrorText_isNumberBlankAndSystemText_data()
