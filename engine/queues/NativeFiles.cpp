@@ -14,11 +14,6 @@ namespace NativeFiles {
 
 namespace {
 
-[[noreturn]] void throwErrno(int error)
-{
-    throw RunTimeError(SystemErrors::numberForErrno(error), SystemErrors::textForErrno(error));
-}
-
 bool isOrdinaryFile(int directoryFd, const dirent *entry)
 {
     if (entry->d_name[0] == '.')
@@ -45,6 +40,11 @@ std::optional<QByteArray> firstOrdinaryFile(const QByteArray &directory)
     }
     ::closedir(listing);
     return first;
+}
+
+void throwErrno(int error)
+{
+    throw RunTimeError(SystemErrors::numberForErrno(error), SystemErrors::textForErrno(error));
 }
 
 void removeFile(const QByteArray &path)

@@ -12,6 +12,9 @@ namespace NativeFiles {
 // and not hidden); none when there is none or the directory cannot be read.
 std::optional<QByteArray> firstOrdinaryFile(const QByteArray &directory);
 
+// Throws RunTimeError with the program's error number and the system's text for errno.
+[[noreturn]] void throwErrno(int error);
+
 // Deletes a file; throws RunTimeError with the error number of the failure.
 void removeFile(const QByteArray &path);
 

@@ -2,14 +2,12 @@
 
 #include "FileNames.h"
 #include "NativeFiles.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -38,11 +36,6 @@ QString lastPart(const QString &storedName)
     const qsizetype cut = std::max(storedName.lastIndexOf(u'/'), storedName.lastIndexOf(u'\\'));
     const QString part = storedName.mid(cut + 1);
     return part == QStringLiteral(".") || part == QStringLiteral("..") ? QString() : part;
-}
-
-[[noreturn]] void throwErrno(int error)
-{
-    throw RunTimeError(SystemErrors::numberForErrno(error), SystemErrors::textForErrno(error));
 }
 
 // Copies the member's data to fd: 0 when done, -1 when the archive's data is damaged,
@@ -98,7 +91,7 @@ void ZipArchive::extractTo(const QByteArray &directory)
         if (fd < 0) {
             const int error = errno;
             zip_fclose(member);
-            throwErrno(error);
+            NativeFiles::throwErrno(error);
         }
         int result = copyMember(member, fd);
         if (zip_fclose(member) != 0 && result == 0)
@@ -113,7 +106,7 @@ void ZipArchive::extractTo(const QByteArray &directory)
         if (result < 0)
             return;
         if (result > 0)
-            throwErrno(result);
+            NativeFiles::throwErrno(result);
     }
 }
 

@@ -86,7 +86,7 @@ bool KeywordLists::save()
 bool KeywordLists::add(int list, const QString &keyword)
 {
     const QString upper = keyword.toUpper();
-    if (upper.isEmpty() || refused(list, upper))
+    if (upper.isEmpty() || refusedWithMessage(list, upper))
         return false;
     QStringList entries = m_lists.at(size_t(list));
     entries.append(list == CopiesList ? CopiesEntry{upper, m_copies}.text() : upper);
@@ -95,7 +95,7 @@ bool KeywordLists::add(int list, const QString &keyword)
 }
 
 // Shows the one message that explains a refusal.
-bool KeywordLists::refused(int list, const QString &keyword) const
+bool KeywordLists::refusedWithMessage(int list, const QString &keyword) const
 {
     const qsizetype wildcards = keyword.count(u'?');
     if (wildcards + 2 > keyword.size()) {

@@ -48,7 +48,7 @@ signals:
     void copiesChanged(int copies);
 
 private:
-    bool refused(int list, const QString &keyword) const;
+    bool refusedWithMessage(int list, const QString &keyword) const;
     void setList(int list, QStringList entries);
 
     QString m_programDir;
