@@ -46,4 +46,9 @@ bool isHeldFile(int number)
     return number == PermissionDenied || number == PathFileAccess || number == SharingViolation;
 }
 
+bool isSharingViolation(int error)
+{
+    return error == EAGAIN || error == EBUSY || error == ETXTBSY;
+}
+
 } // namespace SystemErrors

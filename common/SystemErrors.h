@@ -21,4 +21,8 @@ QString textForErrno(int error);
 // True for the classes that mean "another program holds the file": retry later.
 bool isHeldFile(int number);
 
+// True for the errno values that mean another process holds the file for the moment
+// (the sharing violation of the programs' copy): worth waiting for.
+bool isSharingViolation(int error);
+
 } // namespace SystemErrors

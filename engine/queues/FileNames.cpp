@@ -1,0 +1,62 @@
+#include "FileNames.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+#include <sys/stat.h>
+
+namespace FileNames {
+
+namespace {
+
+bool namesSomething(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+QString fitted(QString name, const QString &suffix)
+{
+    while (!name.isEmpty() && QFile::encodeName(name + suffix).size() > NAME_MAX)
+        name.chop(1);
+    return name + suffix;
+}
+
+} // namespace
+
+QString StripCopyNumber(const QString &name)
+{
+    if (name.count(u'.') < 2)
+        return name;
+    return name.left(name.lastIndexOf(u'.'));
+}
+
+QString FileNameStem(const QString &name)
+{
+    const qsizetype period = name.indexOf(u'.');
+    return period < 0 ? name : name.left(period);
+}
+
+bool hasCopyNumber(const QString &name)
+{
+    if (name.count(u'.') < 2)
+        return false;
+    const QString number = name.mid(name.lastIndexOf(u'.') + 1);
+    return !number.isEmpty() && std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+QString withCopyNumber(const QString &name, int k)
+{
+    return fitted(name, u'.' + QString::number(k));
+}
+
+QString freeName(const QString &directory, const QString &name)
+{
+    QString candidate = fitted(name, {});
+    for (int k = 1; namesSomething(directory + candidate); ++k)
+        candidate = withCopyNumber(StripCopyNumber(candidate), k);
+    return candidate;
+}
+
+} // namespace FileNames

@@ -1,0 +1,116 @@
+#include "FileUtilities.h"
+
+#include "Clock.h"
+#include "NativeFiles.h"
+#include "RunTimeError.h"
+#include "SystemErrors.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int CopyAttempts = 20;
+constexpr int CopyRetryPauseMs = 100;
+constexpr qint32 ObjectErrorBase = -2147220504; // 0x800403E8
+
+// 0 on success or the errno of the failure.
+int copyContents(int in, int out)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        if (const int error = NativeFiles::writeAll(out, buffer, got))
+            return error;
+    }
+}
+
+QByteArray directoryOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArrayLiteral("./") : path.left(slash + 1);
+}
+
+// The destination is written under a temporary name and renamed into place: readers
+// never see half a file, and a link in the destination's place is replaced, never
+// written through.
+int copyOnce(const QByteArray &source, const QByteArray &destination)
+{
+    const int in = ::open(source.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat status = {};
+    const int statError = ::fstat(in, &status) == 0 ? 0 : errno;
+    if (statError || !S_ISREG(status.st_mode)) {
+        ::close(in);
+        return statError ? statError : (S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    }
+    QByteArray temporary;
+    const int out = NativeFiles::createTemporary(directoryOf(destination), &temporary);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = copyContents(in, out);
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    if (!error && ::futimens(out, times) != 0)
+        error = errno;
+    ::close(in);
+    if (::close(out) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temporary.constData(), destination.constData()) != 0)
+        error = errno;
+    if (error)
+        ::unlink(temporary.constData());
+    return error;
+}
+
+} // namespace
+
+void CopyFile(const QByteArray &source, const QByteArray &destination)
+{
+    int error = 0;
+    for (int attempt = 1; attempt <= CopyAttempts; ++attempt) {
+        error = copyOnce(source, destination);
+        if (!error)
+            return;
+        if (!SystemErrors::isSharingViolation(error))
+            break;
+        Clock::current().sleep(CopyRetryPauseMs);
+    }
+    throw RunTimeError(ObjectErrorBase + error, QStringLiteral("Copy File Failed: dll error - ") + DllErrorText(error),
+                       QStringLiteral("CopyFile"));
+}
+
+void CopyFile(const QString &source, const QString &destination)
+{
+    CopyFile(QFile::encodeName(source), QFile::encodeName(destination));
+}
+
+QString DllErrorText(int code)
+{
+    return QString::number(code) + u' ' + SystemErrors::textForErrno(code);
+}
+
+bool SetFileWriteTime(const QString &path, const QDateTime &time)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(time.toSecsSinceEpoch()), 0}};
+    const bool set = ::futimens(fd, times) == 0;
+    ::close(fd);
+    return set;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringView>
+
+// The keyword lists' wildcard match, always against the whole name and case-sensitive:
+// "*" any run of characters, "?" one character, "#" one decimal digit, "[...]" one
+// character of a list that may hold ranges (A-F), "[!...]" one character outside it.
+// A pattern whose "[" is never closed matches no name.
+bool matchesPattern(QStringView name, QStringView pattern);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ActivityLog.h"
+#include "EngineSettings.h"
+#include "ErrorReport.h"
+#include "RegistryStore.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+// One test's engine world: a program directory with QmData and its queue directories,
+// the ingest directory QmData/RxFiles, the live settings with their defaults, and an
+// activity log and error reports that land in the fixture.
+class QueueFixture
+{
+public:
+    QueueFixture()
+        : settings(env.programDir())
+        , m_log({env.path("KvLog.txt"), env.path("KvLog.old"), [] { return 1000000; }, [] { return false; },
+                 &env.errors, nullptr})
+    {
+        for (const QString &directory : QStringList{"RxFiles", "KvPri1", "KvPri2", "KvPri3", "KvPri4", "KvPri5", "KvPri6",
+                                         "KvPri7", "KvPri8", "KvPri9", "KvPri10", "KvPri11", "KvXmit", "KvSent"})
+            QDir().mkpath(env.path("QmData/" + directory));
+        RegistryStore store;
+        settings.readStartupValues(store);
+        settings.loadFields(store);
+        ActivityLog::install(&m_log);
+        installErrorReporting({"Kestrova", [] { return true; }, &env.errors, "help@example.org"});
+    }
+    ~QueueFixture()
+    {
+        ActivityLog::install(nullptr);
+        installErrorReporting({});
+    }
+
+    // A file under QmData ("RxFiles/ABC.TXT", "KvPri3/ABC.TXT").
+    QString data(const QString &relative) const { return env.path("QmData/" + relative); }
+    void put(const QString &relative, const QByteArray &bytes = "product") const { env.writeBytes("QmData/" + relative, bytes); }
+    QByteArray bytes(const QString &relative) const { return env.readBytes("QmData/" + relative); }
+
+    // Every entry of a directory under QmData, hidden ones included, sorted.
+    QStringList filesIn(const QString &relative) const
+    {
+        return QDir(data(relative)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name);
+    }
+
+    void setUnzip(bool on)
+    {
+        RegistryStore store;
+        store.write(StoreKeys::Settings, Setting::UnZipFiles, on ? "1" : "0");
+        settings.readStartupValues(store);
+    }
+
+    QStringList logLines() const { return env.readLines("KvLog.txt"); }
+
+    TestEnvironment env;
+    EngineSettings settings;
+
+private:
+    ActivityLog m_log;
+};
+
+struct ZipMember
+{
+    QByteArray name;
+    QByteArray data;
+    quint32 unixMode = 0100644;
+};
+
+// Writes a real zip archive; members keep the names given, whatever they point at.
+inline bool writeZip(const QString &path, const QList<ZipMember> &members)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const ZipMember &member : members) {
+        zip_source_t *source = zip_source_buffer(archive, member.data.constData(), zip_uint64_t(member.data.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, member.unixMode << 16);
+    }
+    return zip_close(archive) == 0;
+}

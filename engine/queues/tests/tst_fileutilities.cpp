@@ -1,0 +1,198 @@
+#include "FileLease.h"
+#include "FileUtilities.h"
+#include "RunTimeError.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <cerrno>
+#include <optional>
+
+namespace {
+
+constexpr qint32 CopyErrorBase = -2147220504;
+
+std::optional<RunTimeError> copyError(const QString &source, const QString &destination)
+{
+    try {
+        CopyFile(source, destination);
+    } catch (const RunTimeError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+QDateTime lastWrite(const QString &path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+void setLastWrite(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+QStringList leftovers(const QString &directory)
+{
+    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+class FileUtilitiesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copy_newDestination_keepsContentAndLastWriteTime()
+    {
+        TestEnvironment env;
+        env.writeBytes("in/ABC.TXT", "forecast text\r\n");
+        const QDateTime written(QDate(2026, 2, 3), QTime(4, 5, 6));
+        setLastWrite(env.path("in/ABC.TXT"), written);
+        QDir().mkpath(env.path("out"));
+
+        CopyFile(env.path("in/ABC.TXT"), env.path("out/ABC.TXT"));
+
+        QCOMPARE(env.readBytes("out/ABC.TXT"), QByteArray("forecast text\r\n"));
+        QCOMPARE(lastWrite(env.path("out/ABC.TXT")), written);
+        QCOMPARE(env.readBytes("in/ABC.TXT"), QByteArray("forecast text\r\n"));
+        QCOMPARE(leftovers(env.path("out")), QStringList{"ABC.TXT"});
+    }
+
+    void copy_existingDestination_isReplaced()
+    {
+        TestEnvironment env;
+        env.writeBytes("ABC.TXT", "new");
+        env.writeBytes("ABC.TXT.1", "an older and longer text");
+        CopyFile(env.path("ABC.TXT"), env.path("ABC.TXT.1"));
+        QCOMPARE(env.readBytes("ABC.TXT.1"), QByteArray("new"));
+    }
+
+    void copy_linkInDestinationsPlace_replacesLinkNotItsTarget()
+    {
+        TestEnvironment env;
+        env.writeBytes("ABC.TXT", "product");
+        env.writeBytes("outside/keep.txt", "must not change");
+        QVERIFY(QFile::link(env.path("outside/keep.txt"), env.path("ABC.TXT.1")));
+
+        CopyFile(env.path("ABC.TXT"), env.path("ABC.TXT.1"));
+
+        QVERIFY(!QFileInfo(env.path("ABC.TXT.1")).isSymLink());
+        QCOMPARE(env.readBytes("ABC.TXT.1"), QByteArray("product"));
+        QCOMPARE(env.readBytes("outside/keep.txt"), QByteArray("must not change"));
+    }
+
+    void copy_emptyFile_givesEmptyCopy()
+    {
+        TestEnvironment env;
+        env.writeBytes("EMPTY.TXT", {});
+        CopyFile(env.path("EMPTY.TXT"), env.path("EMPTY.TXT.1"));
+        QVERIFY(QFileInfo::exists(env.path("EMPTY.TXT.1")));
+        QCOMPARE(QFileInfo(env.path("EMPTY.TXT.1")).size(), 0);
+    }
+
+    void copy_sourceHeldBriefly_succeedsOnceReleased()
+    {
+        TestEnvironment env;
+        env.writeBytes("HELD.TXT", "held for a moment");
+        FileLease lease(env.path("HELD.TXT"));
+        QVERIFY(lease.held());
+        env.clock.onSleep = [&] {
+            if (env.clock.sleepCount() == 5)
+                lease.release();
+        };
+
+        CopyFile(env.path("HELD.TXT"), env.path("COPY.TXT"));
+
+        QCOMPARE(env.readBytes("COPY.TXT"), QByteArray("held for a moment"));
+        QCOMPARE(env.clock.sleepCount(), 5);
+        QCOMPARE(env.clock.sleptMilliseconds(), 500);
+    }
+
+    void copy_sourceHeldThroughout_failsAfterTwentyAttempts()
+    {
+        TestEnvironment env;
+        env.writeBytes("HELD.TXT", "held for three seconds");
+        FileLease lease(env.path("HELD.TXT"));
+        QVERIFY(lease.held());
+
+        const std::optional<RunTimeError> error = copyError(env.path("HELD.TXT"), env.path("COPY.TXT"));
+
+        QVERIFY(error);
+        QCOMPARE(error->number, CopyErrorBase + EAGAIN);
+        QCOMPARE(error->source, "CopyFile");
+        QVERIFY(error->description.startsWith("Copy File Failed: dll error - " + QString::number(EAGAIN) + " "));
+        QCOMPARE(env.clock.sleepCount(), 20);
+        QCOMPARE(env.clock.sleptMilliseconds(), 2000);
+        QCOMPARE(leftovers(env.programDir()).filter("kvtemp"), QStringList());
+    }
+
+    void copy_failure_reportsAtOnceWithErrno_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing source") << "NOPE.TXT" << "COPY.TXT" << ENOENT;
+        QTest::newRow("missing destination folder") << "ABC.TXT" << "nowhere/COPY.TXT" << ENOENT;
+        QTest::newRow("directory as source") << "folder" << "COPY.TXT" << EISDIR;
+        QTest::newRow("directory in destination's place") << "ABC.TXT" << "folder" << EISDIR;
+    }
+    void copy_failure_reportsAtOnceWithErrno()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, destination);
+        QFETCH(int, code);
+        TestEnvironment env;
+        env.writeBytes("ABC.TXT", "product");
+        env.writeBytes("folder/inside.txt", "x");
+
+        const std::optional<RunTimeError> error = copyError(env.path(source), env.path(destination));
+
+        QVERIFY(error);
+        QCOMPARE(error->number, CopyErrorBase + code);
+        QCOMPARE(error->description, "Copy File Failed: dll error - " + DllErrorText(code));
+        QCOMPARE(env.clock.sleepCount(), 0);
+        QCOMPARE(leftovers(env.programDir()).filter("kvtemp"), QStringList());
+    }
+
+    void dllErrorText_isNumberBlankAndSystemText_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("file not found") << ENOENT << "2 No such file or directory";
+        QTest::newRow("permission denied") << EACCES << "13 Permission denied";
+    }
+    void dllErrorText_isNumberBlankAndSystemText()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        QCOMPARE(DllErrorText(code), expected);
+    }
+
+    void setFileWriteTime_existingFile_setsLocalTimeInWholeSeconds()
+    {
+        TestEnvironment env;
+        env.writeBytes("KvSent/ABC.TXT", "x");
+        const QDateTime when(QDate(2026, 7, 14), QTime(23, 59, 58, 750));
+
+        QVERIFY(SetFileWriteTime(env.path("KvSent/ABC.TXT"), when));
+
+        QCOMPARE(lastWrite(env.path("KvSent/ABC.TXT")), QDateTime(QDate(2026, 7, 14), QTime(23, 59, 58)));
+        QCOMPARE(env.readBytes("KvSent/ABC.TXT"), QByteArray("x"));
+    }
+
+    void setFileWriteTime_missingFile_returnsFalseAndCreatesNothing()
+    {
+        TestEnvironment env;
+        QVERIFY(!SetFileWriteTime(env.path("MISSING.TXT"), env.clock.now()));
+        QVERIFY(!QFileInfo::exists(env.path("MISSING.TXT")));
+    }
+};
+
+QTEST_GUILESS_MAIN(FileUtilitiesTest)
+#include "tst_fileutilities.moc"

@@ -1,0 +1,354 @@
+#include "IngestScan.h"
+#include "KeywordLists.h"
+#include "QueueFixture.h"
+
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString LockedReport = "A file in the ingest directory is locked and cannot be processed. \r\n File Name: %1\r\n"
+                             "Correct this problem and restart Kestrova. ";
+
+// Every file below the queue directories KvPri1 to KvPri11, as "KvPri3/ABC.TXT".
+QStringList queuedFiles(const QueueFixture &f)
+{
+    QStringList files;
+    for (int n = 1; n <= 11; ++n) {
+        const QString directory = "KvPri" + QString::number(n);
+        for (const QString &name : f.filesIn(directory))
+            files.append(directory + "/" + name);
+    }
+    return files;
+}
+
+} // namespace
+
+class IngestScanTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Lists given as "n=KEYWORD" lines, written to their list files and loaded.
+    struct Intake
+    {
+        explicit Intake(const QStringList &keywords = {})
+            : lists(f.env.programDir())
+            , scan(f.settings, lists)
+        {
+            QHash<int, QByteArray> files;
+            for (const QString &line : keywords)
+                files[line.section(u'=', 0, 0).toInt()] += line.section(u'=', 1).toUtf8() + "\r\n";
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                f.env.writeBytes("KvList" + QString::number(it.key()) + ".txt", it.value());
+            lists.load();
+        }
+
+        void run(int calls = 1)
+        {
+            for (int i = 0; i < calls; ++i)
+                scan.CheckForNewFiles();
+        }
+
+        QueueFixture f;
+        KeywordLists lists;
+        IngestScan scan;
+    };
+
+private slots:
+    void emptyIngestDirectory_changesNothing()
+    {
+        Intake intake({"0=*"});
+        intake.f.put("RxFiles/ABC.TXT");
+        {
+            QFile reader(intake.f.data("RxFiles/ABC.TXT"));
+            QVERIFY(reader.open(QIODevice::ReadOnly));
+            intake.run();
+        }
+        QCOMPARE(intake.scan.LockFailures(), 1);
+        QVERIFY(QFile::remove(intake.f.data("RxFiles/ABC.TXT")));
+
+        intake.run(3);
+
+        QCOMPARE(intake.scan.LockFailures(), 1);
+        QCOMPARE(queuedFiles(intake.f), QStringList());
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+    }
+
+    void routing_data()
+    {
+        QTest::addColumn<QStringList>("keywords");
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<QStringList>("queued");
+
+        QTest::newRow("lower-case arrival under its upper-case name")
+            << QStringList{"2=ABC.TXT"} << "abc.txt" << QStringList{"KvPri3/ABC.TXT"};
+        QTest::newRow("priority 2 before priority 6")
+            << QStringList{"5=ZFP*", "1=*.TXT"} << "ZFPSFOCA.TXT" << QStringList{"KvPri2/ZFPSFOCA.TXT"};
+        QTest::newRow("first list wins, not the first entry")
+            << QStringList{"3=A*", "3=*B", "0=*B"} << "AB" << QStringList{"KvPri1/AB"};
+        QTest::newRow("compress list last")
+            << QStringList{"10=ZFP*", "9=*.TXT"} << "ZFPSFOCA.TXT" << QStringList{"KvPri10/ZFPSFOCA.TXT"};
+        QTest::newRow("compress list alone") << QStringList{"10=ZFP*"} << "ZFPSFOCA.TXT" << QStringList{"KvPri11/ZFPSFOCA.TXT"};
+        QTest::newRow("discard before everything")
+            << QStringList{"0=ZFP*", "11=*.TXT", "12=ZFP* | C=3"} << "ZFPSFOCA.TXT" << QStringList{};
+        QTest::newRow("no match is dropped") << QStringList{"0=SAHOUS"} << "ZFPSFOCA.TXT" << QStringList{};
+        QTest::newRow("copy number stripped for matching")
+            << QStringList{"4=ABC.TXT"} << "ABC.TXT.1" << QStringList{"KvPri5/ABC.TXT.1"};
+        QTest::newRow("copy number stripped for discard")
+            << QStringList{"4=ABC.TXT", "11=ABC.TXT"} << "ABC.TXT.1" << QStringList{};
+        QTest::newRow("zip archive routed while unzip is off")
+            << QStringList{"3=DATA.ZIP"} << "DATA.ZIP" << QStringList{"KvPri4/DATA.ZIP"};
+        QTest::newRow("blanks in the name") << QStringList{"0=MY FILE*"} << "my file.txt" << QStringList{"KvPri1/MY FILE.TXT"};
+        QTest::newRow("non-ASCII name")
+            << QStringList{QString::fromUtf8("0=É*")} << QString::fromUtf8("été.txt") << QStringList{QString::fromUtf8("KvPri1/ÉTÉ.TXT")};
+    }
+    void routing()
+    {
+        QFETCH(QStringList, keywords);
+        QFETCH(QString, arrives);
+        QFETCH(QStringList, queued);
+        Intake intake(keywords);
+        intake.f.put("RxFiles/" + arrives, "the product");
+
+        intake.run();
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        QCOMPARE(queuedFiles(intake.f), queued);
+        for (const QString &file : queued)
+            QCOMPARE(intake.f.bytes(file), QByteArray("the product"));
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+        QCOMPARE(intake.scan.LockFailures(), 0);
+    }
+
+    void routing_nameTakenInDestination_getsCopyNumber_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<QString>("landsAs");
+        QTest::newRow("ABC.TXT") << QStringList{"ABC.TXT"} << "ABC.TXT" << "ABC.TXT.1";
+        QTest::newRow("ABC.TXT and ABC.TXT.1") << QStringList{"ABC.TXT", "ABC.TXT.1"} << "ABC.TXT" << "ABC.TXT.2";
+        QTest::newRow("A.B.C") << QStringList{"A.B.C"} << "A.B.C" << "A.B.1";
+    }
+    void routing_nameTakenInDestination_getsCopyNumber()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, arrives);
+        QFETCH(QString, landsAs);
+        Intake intake({"6=A*"});
+        for (const QString &name : present)
+            intake.f.put("KvPri7/" + name, "earlier");
+        intake.f.put("RxFiles/" + arrives, "newer");
+
+        intake.run();
+
+        QCOMPARE(intake.f.bytes("KvPri7/" + landsAs), QByteArray("newer"));
+        QCOMPARE(intake.f.filesIn("KvPri7").size(), present.size() + 1);
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+    }
+
+    void routing_longestNameTwice_keepsBothWithinTheNameLength()
+    {
+        Intake intake({"0=L*"});
+        const QString longest = QString(251, u'L') + ".TXT";
+        intake.f.put("KvPri1/" + longest, "earlier");
+        intake.f.put("RxFiles/" + longest, "newer");
+
+        intake.run();
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        const QStringList queued = intake.f.filesIn("KvPri1");
+        QCOMPARE(queued.size(), 2);
+        QVERIFY(queued.contains(longest));
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+    }
+
+    void routing_emptyFile_isRoutedLikeAnyOther()
+    {
+        Intake intake({"1=*"});
+        intake.f.put("RxFiles/EMPTY.TXT", {});
+        intake.run();
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri2/EMPTY.TXT"});
+        QCOMPARE(QFileInfo(intake.f.data("KvPri2/EMPTY.TXT")).size(), 0);
+    }
+
+    void routing_nameThatIsNotText_isTakenAsListed()
+    {
+        Intake intake({"0=ABC*"});
+        const QByteArray listed = QFile::encodeName(intake.f.data("RxFiles/")) + "abc\xff.txt";
+        const int fd = ::open(listed.constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "raw", 3), 3);
+        ::close(fd);
+
+        intake.run();
+
+        QVERIFY(::access(listed.constData(), F_OK) != 0);
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        QCOMPARE(intake.f.filesIn("KvPri1").size(), 1);
+        QVERIFY(intake.f.filesIn("KvPri1").constFirst().startsWith("ABC"));
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+    }
+
+    void folderLinkAndHiddenFile_areLeftAloneAndDoNotBlock()
+    {
+        Intake intake({"0=*"});
+        QDir().mkpath(intake.f.data("RxFiles/FOLDER"));
+        intake.f.env.writeBytes("secret.txt", "not for broadcast");
+        QVERIFY(QFile::link(intake.f.env.path("secret.txt"), intake.f.data("RxFiles/LINK.TXT")));
+        intake.f.put("RxFiles/.PARTIAL.TXT");
+        intake.f.put("RxFiles/ZFP.TXT");
+
+        intake.run(3);
+
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/ZFP.TXT"});
+        QCOMPARE(intake.f.filesIn("RxFiles"), (QStringList{".PARTIAL.TXT", "FOLDER", "LINK.TXT"}));
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+        QCOMPARE(intake.scan.LockFailures(), 0);
+    }
+
+    void copies_data()
+    {
+        QTest::addColumn<QStringList>("keywords");
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<QStringList>("copiesMade");
+
+        QTest::newRow("count 3") << QStringList{"12=ABC.TXT | C=3"} << "ABC.TXT" << QStringList{"ABC.TXT.1", "ABC.TXT.2"};
+        QTest::newRow("count 1") << QStringList{"12=ABC.TXT | C=1"} << "ABC.TXT" << QStringList{};
+        QTest::newRow("a copy is not copied again") << QStringList{"12=ABC* | C=3"} << "ABC.TXT.1" << QStringList{};
+        QTest::newRow("keyword matches the unstripped name")
+            << QStringList{"12=ABC.TXT | C=3"} << "ABC.TXT.1" << QStringList{};
+        QTest::newRow("larger count decides")
+            << QStringList{"12=ABC* | C=2", "12=ABC.TXT | C=3"} << "ABC.TXT" << QStringList{"ABC.TXT.1", "ABC.TXT.2"};
+        QTest::newRow("copies of a lower-case arrival")
+            << QStringList{"12=ABC.TXT | C=2"} << "abc.txt" << QStringList{"ABC.TXT.1"};
+    }
+    void copies()
+    {
+        QFETCH(QStringList, keywords);
+        QFETCH(QString, arrives);
+        QFETCH(QStringList, copiesMade);
+        Intake intake(keywords + QStringList{"0=ABC.TXT"});
+        intake.f.put("RxFiles/" + arrives, "copied product");
+
+        intake.run();
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), copiesMade);
+        for (const QString &copy : copiesMade)
+            QCOMPARE(intake.f.bytes("RxFiles/" + copy), QByteArray("copied product"));
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/" + arrives.toUpper()});
+    }
+
+    void copies_wildcardKeyword_stopsAfterOneRound()
+    {
+        Intake intake({"12=ABC* | C=3", "0=ABC.TXT"});
+        intake.f.put("RxFiles/ABC.TXT", "product");
+
+        intake.run(10);
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        QCOMPARE(intake.f.filesIn("KvPri1"), (QStringList{"ABC.TXT", "ABC.TXT.1", "ABC.TXT.2"}));
+    }
+
+    void lockedFile_isLeftAloneAndReportedOnThe41stCall()
+    {
+        Intake intake({"0=*"});
+        intake.f.put("RxFiles/abc.txt", "being written");
+        QFile writer(intake.f.data("RxFiles/abc.txt"));
+        QVERIFY(writer.open(QIODevice::Append));
+
+        intake.run(40);
+        QCOMPARE(intake.scan.LockFailures(), 40);
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList{"abc.txt"});
+
+        intake.run();
+        QCOMPARE(intake.scan.LockFailures(), 0);
+        QCOMPARE(intake.f.env.errors.shown.size(), 1);
+        QVERIFY(intake.f.env.errors.shown[0].endsWith(LockedReport.arg(intake.f.data("RxFiles/abc.txt"))));
+        QVERIFY(intake.f.logLines().constFirst().contains("CheckForNewFiles"));
+
+        intake.run(40);
+        QCOMPARE(intake.f.env.errors.shown.size(), 1);
+
+        writer.close();
+        intake.run();
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/ABC.TXT"});
+        QCOMPARE(intake.scan.LockFailures(), 0);
+    }
+
+    void copyFailure_isReportedAtOnceAndTheFileStays()
+    {
+        Intake intake({"2=*"});
+        QDir(intake.f.data("KvPri3")).removeRecursively();
+        intake.f.put("RxFiles/ABC.TXT");
+
+        intake.run();
+
+        QCOMPARE(intake.scan.LockFailures(), 1);
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList{"ABC.TXT"});
+        QCOMPARE(intake.f.env.errors.shown.size(), 1);
+        QVERIFY(intake.f.env.errors.shown[0].contains("Copy File Failed: dll error - 2 "));
+        QVERIFY(intake.f.env.errors.shown[0].endsWith(" File Name: " + intake.f.data("RxFiles/ABC.TXT")));
+
+        QDir().mkpath(intake.f.data("KvPri3"));
+        intake.run();
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri3/ABC.TXT"});
+        QCOMPARE(intake.scan.LockFailures(), 0);
+    }
+
+    void unzipOn_archiveIsExtractedAndDeleted_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("ZIP") << "DATA.ZIP";
+        QTest::newRow("lower-case zis") << "data.zis";
+    }
+    void unzipOn_archiveIsExtractedAndDeleted()
+    {
+        QFETCH(QString, archive);
+        Intake intake({"0=*.TXT"});
+        intake.f.setUnzip(true);
+        QVERIFY(writeZip(intake.f.data("RxFiles/" + archive), {{"ZFPSFOCA.TXT", "forecast"}, {"sahous.txt", "outlook"}}));
+
+        intake.run();
+        QCOMPARE(intake.f.filesIn("RxFiles"), (QStringList{"ZFPSFOCA.TXT", "sahous.txt"}));
+        QCOMPARE(queuedFiles(intake.f), QStringList());
+
+        intake.run(2);
+        QCOMPARE(queuedFiles(intake.f), (QStringList{"KvPri1/SAHOUS.TXT", "KvPri1/ZFPSFOCA.TXT"}));
+        QCOMPARE(intake.f.bytes("KvPri1/ZFPSFOCA.TXT"), QByteArray("forecast"));
+    }
+
+    void unzipOn_archiveThatCannotBeOpened_isDeletedSilently()
+    {
+        Intake intake({"0=*"});
+        intake.f.setUnzip(true);
+        intake.f.put("RxFiles/BAD.ZIP", "not an archive");
+
+        intake.run();
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        QCOMPARE(queuedFiles(intake.f), QStringList());
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+    }
+
+    void unzipOn_memberNamedOutsideTheIngestDirectory_landsInside()
+    {
+        Intake intake;
+        intake.f.setUnzip(true);
+        QVERIFY(writeZip(intake.f.data("RxFiles/EVIL.ZIP"),
+                         {{"../../ESCAPE.TXT", "payload"}, {"../KvPri1/INJECTED.TXT", "payload"}}));
+
+        intake.run();
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), (QStringList{"ESCAPE.TXT", "INJECTED.TXT"}));
+        QVERIFY(!QFileInfo::exists(intake.f.env.path("ESCAPE.TXT")));
+        QVERIFY(!QFileInfo::exists(intake.f.data("ESCAPE.TXT")));
+        QCOMPARE(queuedFiles(intake.f), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(IngestScanTest)
+#include "tst_ingestscan.moc"

@@ -1,0 +1,279 @@
+#include "LabelBoard.h"
+#include "QueueFixture.h"
+#include "QueuePromotion.h"
+#include "QueueState.h"
+
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Keeps the files of a directory from being deleted, as a program holding them would:
+// the immutable flag for a privileged test run, a read-only directory otherwise.
+class DeletionBlocker
+{
+public:
+    explicit DeletionBlocker(const QString &directory)
+        : m_path(QFile::encodeName(directory))
+    {
+        m_blocked = ::geteuid() == 0 ? setImmutable(true) : ::chmod(m_path.constData(), 0555) == 0;
+    }
+    ~DeletionBlocker() { release(); }
+
+    bool blocked() const { return m_blocked; }
+    void release()
+    {
+        if (!m_blocked)
+            return;
+        if (::geteuid() == 0)
+            setImmutable(false);
+        else
+            ::chmod(m_path.constData(), 0755);
+        m_blocked = false;
+    }
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
+    QByteArray m_path;
+    bool m_blocked = false;
+};
+
+} // namespace
+
+class QueuePromotionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Promotion
+    {
+        Promotion()
+            : queues(labels)
+            , promotion(f.settings, queues)
+        {
+        }
+
+        QueueFixture f;
+        LabelBoard labels;
+        QueueState queues;
+        QueuePromotion promotion;
+    };
+
+private slots:
+    void emptyPriorityDirectories_changeNothing()
+    {
+        Promotion p;
+        p.promotion.CheckForNewPriFiles();
+        for (int index = 0; index < 10; ++index)
+            QCOMPARE(p.queues.entries(index), QStringList());
+        QCOMPARE(p.f.filesIn("KvXmit"), QStringList());
+        QCOMPARE(p.f.logLines(), QStringList());
+    }
+
+    void oneFilePerDirectoryPerCall_intoTransmitDirectoryAndQueue()
+    {
+        Promotion p;
+        p.f.put("KvPri1/ABC.TXT", "first");
+        p.f.put("KvPri7/ZFPSFOCA.TXT", "seventh");
+        p.f.put("KvPri7/SAHOUS.TXT", "seventh again");
+        const QDateTime written(QDate(2026, 3, 1), QTime(23, 0, 0));
+        QFile routed(p.f.data("KvPri1/ABC.TXT"));
+        QVERIFY(routed.open(QIODevice::ReadWrite));
+        QVERIFY(routed.setFileTime(written, QFileDevice::FileModificationTime));
+        routed.close();
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.queues.entries(0), QStringList{"ABC.TXT"});
+        QCOMPARE(p.queues.entries(6).size(), 1);
+        QCOMPARE(p.f.filesIn("KvPri1"), QStringList());
+        QCOMPARE(p.f.filesIn("KvPri7").size(), 1);
+        QCOMPARE(p.f.bytes("KvXmit/ABC.TXT"), QByteArray("first"));
+        QCOMPARE(QFileInfo(p.f.data("KvXmit/ABC.TXT")).lastModified(), written);
+
+        p.promotion.CheckForNewPriFiles();
+        QCOMPARE(p.queues.entries(6).size(), 2);
+        QCOMPARE(p.f.filesIn("KvPri7"), QStringList());
+        QCOMPARE(p.f.filesIn("KvXmit"), (QStringList{"ABC.TXT", "SAHOUS.TXT", "ZFPSFOCA.TXT"}));
+    }
+
+    void nameTakenInTransmitDirectory_queuedWithCopyNumber()
+    {
+        Promotion p;
+        p.f.put("KvXmit/ZFPSFOCA.TXT", "older");
+        p.queues.append(1, "ZFPSFOCA.TXT");
+        p.f.put("KvPri2/ZFPSFOCA.TXT", "newer");
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.queues.entries(1), (QStringList{"ZFPSFOCA.TXT", "ZFPSFOCA.TXT.1"}));
+        QCOMPARE(p.f.bytes("KvXmit/ZFPSFOCA.TXT"), QByteArray("older"));
+        QCOMPARE(p.f.bytes("KvXmit/ZFPSFOCA.TXT.1"), QByteArray("newer"));
+        QCOMPARE(p.f.logLines(), QStringList());
+    }
+
+    void mixedCaseName_queuedUpperCase()
+    {
+        Promotion p;
+        p.f.put("KvPri10/FillFile.txt", "fill");
+        p.promotion.CheckForNewPriFiles();
+        QCOMPARE(p.queues.entries(9), QStringList{"FILLFILE.TXT"});
+        QCOMPARE(p.f.bytes("KvXmit/FILLFILE.TXT"), QByteArray("fill"));
+        QCOMPARE(p.f.filesIn("KvPri10"), QStringList());
+    }
+
+    void overwrite_data()
+    {
+        QTest::addColumn<QString>("sending");       // head being sent, empty when idle
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<QStringList>("queueAfter");
+        QTest::addColumn<QStringList>("transmitAfter");
+        QTest::addColumn<QString>("logged");        // the product named in the log line, empty for none
+
+        QTest::newRow("idle: same name replaced in place")
+            << "" << QStringList{"ZFPSFOCA.TXT", "OTHER.TXT"} << "ZFPSFOCA.TXT"
+            << QStringList{"ZFPSFOCA.TXT", "OTHER.TXT"} << QStringList{"OTHER.TXT", "ZFPSFOCA.TXT"} << "ZFPSFOCA.TXT";
+        QTest::newRow("idle: archive of the same product replaced")
+            << "" << QStringList{"ABC.ZIP"} << "ABC.TXT" << QStringList{"ABC.TXT"} << QStringList{"ABC.TXT"} << "ABC.TXT";
+        QTest::newRow("sending: head protected, appended")
+            << "ABC.TXT" << QStringList{"ABC.TXT"} << "ABC.TXT" << QStringList{"ABC.TXT", "ABC.TXT"}
+            << QStringList{"ABC.TXT"} << "";
+        QTest::newRow("sending: first match after the head")
+            << "ABC.TXT" << QStringList{"ABC.TXT", "X.TXT", "ABC.TXT.1", "ABC.ZIP"} << "ABC.TXT"
+            << QStringList{"ABC.TXT", "X.TXT", "ABC.TXT", "ABC.ZIP"} << QStringList{"ABC.TXT", "ABC.ZIP", "X.TXT"}
+            << "ABC.TXT";
+        QTest::newRow("idle: only the first of two replaced")
+            << "" << QStringList{"ABC.TXT", "ABC.TXT.1"} << "ABC.TXT"
+            << QStringList{"ABC.TXT", "ABC.TXT.1"} << QStringList{"ABC.TXT", "ABC.TXT.1"} << "ABC.TXT";
+        QTest::newRow("no queued file of the product")
+            << "" << QStringList{"OTHER.TXT"} << "ABC.TXT" << QStringList{"OTHER.TXT", "ABC.TXT"}
+            << QStringList{"ABC.TXT", "OTHER.TXT"} << "";
+    }
+    void overwrite()
+    {
+        QFETCH(QString, sending);
+        QFETCH(QStringList, queued);
+        QFETCH(QString, arrives);
+        QFETCH(QStringList, queueAfter);
+        QFETCH(QStringList, transmitAfter);
+        QFETCH(QString, logged);
+        Promotion p;
+        p.f.settings.setText(Setting::OverWrite(1), "1");
+        for (const QString &name : queued) {
+            p.queues.append(1, name);
+            if (name != sending)
+                p.f.put("KvXmit/" + name, "older");
+        }
+        if (!sending.isEmpty())
+            p.queues.setSendingText(1, "Sending " + sending + ": 3 of 5");
+        p.f.put("KvPri2/" + arrives, "newer");
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.queues.entries(1), queueAfter);
+        QCOMPARE(p.f.filesIn("KvXmit"), transmitAfter);
+        QCOMPARE(p.f.bytes("KvXmit/" + arrives), QByteArray("newer"));
+        QCOMPARE(p.f.filesIn("KvPri2"), QStringList());
+        const QStringList expectedLog = logged.isEmpty()
+            ? QStringList()
+            : QStringList{"03/02/26 10:00:00 Priority 2   Overwrite " + logged + ", newer file received"};
+        QCOMPARE(p.f.logLines(), expectedLog);
+    }
+
+    void overwrite_optionOfAnotherPriority_doesNotApply()
+    {
+        Promotion p;
+        p.f.settings.setText(Setting::OverWrite(2), "1");
+        p.f.put("KvXmit/ABC.TXT", "older");
+        p.queues.append(1, "ABC.TXT");
+        p.f.put("KvPri2/ABC.TXT", "newer");
+        p.promotion.CheckForNewPriFiles();
+        QCOMPARE(p.queues.entries(1), (QStringList{"ABC.TXT", "ABC.TXT.1"}));
+    }
+
+    void compressOption_queuesThePlainFileForNow()
+    {
+        Promotion p;
+        p.f.settings.setText(Setting::CompressPri(4), "1");
+        p.f.put("KvPri5/ABC.TXT", "plain");
+        p.promotion.CheckForNewPriFiles();
+        QCOMPARE(p.queues.entries(4), QStringList{"ABC.TXT"});
+        QCOMPARE(p.f.bytes("KvXmit/ABC.TXT"), QByteArray("plain"));
+    }
+
+    void copyFailure_isReportedAndTheFileWaitsInItsDirectory()
+    {
+        Promotion p;
+        QDir(p.f.data("KvXmit")).removeRecursively();
+        p.f.put("KvPri3/abc.txt", "waiting");
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.queues.entries(2), QStringList());
+        QCOMPARE(p.f.filesIn("KvPri3"), QStringList{"abc.txt"});
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+        QVERIFY(p.f.env.errors.shown[0].contains("CheckForNewPriFiles"));
+        QVERIFY(p.f.env.errors.shown[0].endsWith("Additional Information: \r\n File Name: abc.txt"));
+        QCOMPARE(p.f.env.clock.sleepCount(), 0);
+    }
+
+    void sourceHeldBriefly_retriedWithinTheCall()
+    {
+        Promotion p;
+        p.f.put("KvPri4/ABC.TXT");
+        DeletionBlocker blocker(p.f.data("KvPri4"));
+        if (!blocker.blocked())
+            QSKIP("this file system cannot keep files from being deleted");
+        p.f.env.clock.onSleep = [&] {
+            if (p.f.env.clock.sleepCount() == 3)
+                blocker.release();
+        };
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.f.env.clock.sleptMilliseconds(), 300);
+        QCOMPARE(p.f.filesIn("KvPri4"), QStringList());
+        QCOMPARE(p.queues.entries(3), QStringList{"ABC.TXT"});
+        QVERIFY(p.f.env.errors.shown.isEmpty());
+    }
+
+    void sourcesHeldThroughout_retryBudgetSharedByTheCall()
+    {
+        Promotion p;
+        p.f.put("KvPri4/ABC.TXT");
+        p.f.put("KvPri8/DEF.TXT");
+        DeletionBlocker fourth(p.f.data("KvPri4"));
+        DeletionBlocker eighth(p.f.data("KvPri8"));
+        if (!fourth.blocked() || !eighth.blocked())
+            QSKIP("this file system cannot keep files from being deleted");
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.f.env.clock.sleepCount(), 20);
+        QCOMPARE(p.f.env.errors.shown.size(), 2);
+        QVERIFY(p.f.env.errors.shown[0].endsWith(" File Name: ABC.TXT"));
+        QVERIFY(p.f.env.errors.shown[1].endsWith(" File Name: DEF.TXT"));
+        QCOMPARE(p.queues.entries(3), QStringList{"ABC.TXT"});
+        QCOMPARE(p.queues.entries(7), QStringList{"DEF.TXT"});
+    }
+};
+
+QTEST_GUILESS_MAIN(QueuePromotionTest)
+#include "tst_queuepromotion.moc"
