@@ -8,6 +8,12 @@
 #include "TransmitPort.h"
 #include "ErrorReport.h"
 #include "FolderPurger.h"
+#include "IngestScan.h"
+#include "KeywordLists.h"
+#include "MakePacket.h"
+#include "PrioritySending.h"
+#include "QueuePromotion.h"
+#include "QueueState.h"
 #include "OperatorMessages.h"
 #include "ProgramVersion.h"
 #include "RegistryExport.h"
@@ -18,6 +24,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <numeric>
 
 using OperatorMessages::Icon;
 
@@ -63,6 +71,13 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
             Timer1.stop();
     });
     m_feed = std::make_unique<FeedSender>();
+    m_lists = std::make_unique<KeywordLists>(programDir);
+    m_queues = std::make_unique<QueueState>(m_labels);
+    m_intake = std::make_unique<IngestScan>(m_settings, *m_lists);
+    m_promotion = std::make_unique<QueuePromotion>(m_settings, *m_queues);
+    m_sending = std::make_unique<PrioritySending>(
+        m_settings, *m_queues, handover, [this](PacketHandover &h) { MakePacket(h, m_settings, m_labels); },
+        [this] { return m_comPort->outBufferCount(); });
     m_tick = std::make_unique<MainTick>(*this);
     Timer1.setInterval(TickIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &Engine::tick);
@@ -94,6 +109,7 @@ void Engine::start(EngineWindow &window)
         m_labels.setText(QStringLiteral("lblCompressionRatio"), QStringLiteral("Compression = 1:1"));
         CompressionRatio = 1.0f;
         showStatistics();
+        m_queues->PriorityBlock.fill(1);
         TransmitStart = Clock::current().now();
         startPurger();
         m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
@@ -109,6 +125,37 @@ void Engine::start(EngineWindow &window)
 void Engine::tick()
 {
     m_tick->run();
+}
+
+void Engine::runIntake()
+{
+    m_intake->CheckForNewFiles();
+    m_promotion->CheckForNewPriFiles();
+    m_sending->CheckPriorityLists();
+}
+
+qint32 Engine::filesSentTotal() const
+{
+    return std::accumulate(m_queues->FilesSent.cbegin(), m_queues->FilesSent.cend(), qint32(0));
+}
+
+void Engine::logDailyStatistics(bool resetAfterwards)
+{
+    const QString source = QStringLiteral("Stats");
+    WriteLog(source, m_labels.text(QStringLiteral("lblThroughput")));
+    WriteLog(source, QStringLiteral("Fills Sent: ") + QString::number(m_queues->FillsSent));
+    WriteLog(source, QStringLiteral("Files Sent: ") + QString::number(filesSentTotal()));
+    for (int p = 0; p < QueueState::PriorityCount; ++p)
+        WriteLog(source, QStringLiteral("Priority %1 Maximum Count: %2")
+                             .arg(p + 1, 2, 10, QLatin1Char('0'))
+                             .arg(m_queues->MaxCount[size_t(p)]));
+    if (!resetAfterwards)
+        return;
+    UncompressedBytes = 0;
+    CompressedBytes = 0;
+    m_queues->FillsSent = 0;
+    m_queues->FilesSent.fill(0);
+    m_queues->MaxCount.fill(0);
 }
 
 bool Engine::isPausing() const
@@ -127,6 +174,7 @@ void Engine::createDataDirectories()
 void Engine::loadSettingsDialog(EngineWindow &window)
 {
     window.loadSettingsDialog();
+    m_lists->load();
     RegistryStore store;
     store.selectRoot();
     m_settings.loadFields(store);
@@ -183,6 +231,7 @@ bool Engine::saveSettings()
 {
     if (!m_settings.acceptEdits())
         return false;
+    m_lists->save();
     try {
         RegistryStore store;
         store.selectRoot();

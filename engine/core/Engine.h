@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityLog.h"
+#include "ComPort.h"
 #include "EngineSettings.h"
 #include "LabelBoard.h"
 #include "PacketHandover.h"
@@ -12,7 +13,11 @@
 #include <functional>
 #include <memory>
 
-class ComPort;
+class IngestScan;
+class KeywordLists;
+class PrioritySending;
+class QueuePromotion;
+class QueueState;
 class EngineWindow;
 class ErrorDisplay;
 class FeedSender;
@@ -54,6 +59,13 @@ public:
     bool isPausing() const;
 
     TransmitPort &transmitPort() { return *m_transmitPort; }
+    KeywordLists &keywordLists() { return *m_lists; }
+    QueueState &queues() { return *m_queues; }
+    // The intake and queue routines of one tick, in their order.
+    void runIntake();
+    qint32 filesSentTotal() const;
+    // The six-hourly statistics lines; at midnight the daily counters start again.
+    void logDailyStatistics(bool resetAfterwards);
     FeedSender &feedSender() { return *m_feed; }
 
     // Duties of the tick that later parts of the engine fill in.
@@ -85,6 +97,11 @@ private:
     std::unique_ptr<ComPort> m_comPort;
     std::unique_ptr<TransmitPort> m_transmitPort;
     std::unique_ptr<FeedSender> m_feed;
+    std::unique_ptr<KeywordLists> m_lists;
+    std::unique_ptr<QueueState> m_queues;
+    std::unique_ptr<IngestScan> m_intake;
+    std::unique_ptr<QueuePromotion> m_promotion;
+    std::unique_ptr<PrioritySending> m_sending;
     std::unique_ptr<MainTick> m_tick;
     QTimer Timer1;
 };

@@ -25,13 +25,6 @@ QString fitted(QString name, const QString &suffix)
 
 } // namespace
 
-QString StripCopyNumber(const QString &name)
-{
-    if (name.count(u'.') < 2)
-        return name;
-    return name.left(name.lastIndexOf(u'.'));
-}
-
 QString FileNameStem(const QString &name)
 {
     const qsizetype period = name.indexOf(u'.');

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "StripCopyNumber.h"
+
 #include <QString>
 
 // The name rules of the queues: copy numbers that keep names unique in a directory, and
 // the product stem that tells two files of the same product.
 namespace FileNames {
-
-// Removes the copy number: a name (or path) with two or more periods loses its last
-// period and what follows (ABC.TXT.2 → ABC.TXT, A.B.C → A.B); any other is unchanged.
-QString StripCopyNumber(const QString &name);
 
 // The text before the first period, or the whole name without one.
 QString FileNameStem(const QString &name);

@@ -90,7 +90,7 @@ void IngestScan::unzip(const QByteArray &path)
 
 bool IngestScan::discarded(const QString &name) const
 {
-    return matchesAny(FileNames::StripCopyNumber(name), m_lists.entries(KeywordLists::DiscardList));
+    return matchesAny(StripCopyNumber(name), m_lists.entries(KeywordLists::DiscardList));
 }
 
 // A name that already ends in a copy number is never copied again, so that a copies
@@ -113,7 +113,7 @@ void IngestScan::makeCopies(const QByteArray &path, const QString &name)
 // the compress list last. Empty when no list matches.
 QString IngestScan::destination(const QString &name) const
 {
-    const QString product = FileNames::StripCopyNumber(name);
+    const QString product = StripCopyNumber(name);
     for (int list = 0; list <= KeywordLists::CompressList; ++list) {
         if (matchesAny(product, m_lists.entries(list)))
             return QueueDirectories::priority(m_settings, list + 1);

@@ -74,7 +74,7 @@ int QueuePromotion::replaceSameProduct(int index, const QString &name)
             continue;
         QFile::remove(QueueDirectories::transmit(m_settings) + queue[row]);
         WriteLog(QueueState::idleText(index),
-                 QStringLiteral("Overwrite ") + FileNames::StripCopyNumber(name) + QStringLiteral(", newer file received"));
+                 QStringLiteral("Overwrite ") + StripCopyNumber(name) + QStringLiteral(", newer file received"));
         return row;
     }
     return -1;

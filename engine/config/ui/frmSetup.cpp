@@ -2,6 +2,8 @@
 
 #include "EngineSettings.h"
 #include "FieldBinding.h"
+#include "KeywordListTab.h"
+#include "KeywordLists.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,9 +14,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmSetup::frmSetup(EngineSettings &settings, std::function<bool()> save, QWidget *owner)
+frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, std::function<bool()> save, QWidget *owner)
     : QDialog(owner, Qt::Window)
     , m_settings(settings)
+    , m_lists(lists)
     , m_save(std::move(save))
     , SSTab1(new QTabWidget(this))
 {
@@ -35,9 +38,11 @@ frmSetup::frmSetup(EngineSettings &settings, std::function<bool()> save, QWidget
         SSTab1->addTab(buildPriorityTab(n), QStringLiteral("Priority %1").arg(n + 1));
     SSTab1->addTab(buildSystemTab(), QStringLiteral("System"));
     SSTab1->addTab(buildCompressTab(), QStringLiteral("Compress"));
-    SSTab1->addTab(emptyTab(), QStringLiteral("Discard"));
+    SSTab1->addTab(buildListTab(KeywordLists::DiscardList), QStringLiteral("Discard"));
     SSTab1->addTab(buildCopiesTab(), QStringLiteral("Copies"));
     SSTab1->addTab(emptyTab(), QStringLiteral("Schedule"));
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmSetup::focusForTab);
 
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
@@ -115,10 +120,18 @@ QWidget *frmSetup::buildPortTab()
     return tab;
 }
 
+QWidget *frmSetup::buildListTab(int list)
+{
+    auto *tab = new KeywordListTab(m_lists, list);
+    m_listTabs.append(tab);
+    return tab;
+}
+
 QWidget *frmSetup::buildPriorityTab(int n)
 {
     auto *tab = new QWidget;
     auto *form = new QFormLayout(tab);
+    form->addRow(buildListTab(n));
     addCheck(form, QStringLiteral("chkSendComp_%1").arg(n), QStringLiteral("Send Files Compressed"),
              Setting::CompressPri(n), QStringLiteral("Compress files before sending."));
     addCheck(form, QStringLiteral("chkOverWrite_%1").arg(n), QStringLiteral("Overwrite Pending Files"),
@@ -166,6 +179,7 @@ QWidget *frmSetup::buildCompressTab()
                QStringLiteral("Compress the files after this number of files have been received."));
     addDisplay(form, QStringLiteral("BlockPriority"), QStringLiteral("Send block compressed files priority = "),
                Setting::CompressBlockPri, QStringLiteral("Priority queue number to send the compressed files."));
+    form->addRow(buildListTab(KeywordLists::CompressList));
     return tab;
 }
 
@@ -174,8 +188,26 @@ QWidget *frmSetup::buildCopiesTab()
     auto *tab = new QWidget;
     auto *layout = new QVBoxLayout(tab);
     layout->addWidget(new QLabel(QStringLiteral("Use this tab to force messages to be sent more than once."), tab));
-    layout->addStretch();
+    layout->addWidget(buildListTab(KeywordLists::CopiesList));
     return tab;
+}
+
+// Tabs with a keyword list put the cursor in its entry box, so the operator can type at once.
+void frmSetup::focusForTab(int index)
+{
+    int list = -1;
+    if (index >= Priority1 && index < Priority1 + KeywordLists::PriorityListCount)
+        list = index - Priority1;
+    else if (index == Compress)
+        list = KeywordLists::CompressList;
+    else if (index == Discard)
+        list = KeywordLists::DiscardList;
+    else if (index == Copies)
+        list = KeywordLists::CopiesList;
+    for (KeywordListTab *tab : std::as_const(m_listTabs)) {
+        if (tab->list() == list)
+            tab->focusEntryBox();
+    }
 }
 
 QWidget *frmSetup::emptyTab()

@@ -5,6 +5,8 @@
 #include <functional>
 
 class EngineSettings;
+class KeywordListTab;
+class KeywordLists;
 class QFormLayout;
 class QLineEdit;
 class QTabWidget;
@@ -19,7 +21,7 @@ public:
     enum Tab { Morse, Port, Priority1, System = 12, Compress, Discard, Copies, Schedule, TabCount };
 
     // save runs when the dialog is left; it returns false to keep the dialog open.
-    frmSetup(EngineSettings &settings, std::function<bool()> save, QWidget *owner);
+    frmSetup(EngineSettings &settings, KeywordLists &lists, std::function<bool()> save, QWidget *owner);
 
     QTabWidget *tabs() const { return SSTab1; }
 
@@ -38,7 +40,9 @@ private:
     QWidget *buildSystemTab();
     QWidget *buildCompressTab();
     QWidget *buildCopiesTab();
+    QWidget *buildListTab(int list);
     QWidget *emptyTab();
+    void focusForTab(int index);
 
     QLineEdit *addText(QFormLayout *form, const QString &field, const QString &label, const QString &setting,
                        const QString &tooltip);
@@ -50,6 +54,8 @@ private:
     void saveOnDeactivation();
 
     EngineSettings &m_settings;
+    KeywordLists &m_lists;
+    QList<KeywordListTab *> m_listTabs;
     std::function<bool()> m_save;
     QTabWidget *SSTab1;
     QLineEdit *txtLogSize = nullptr;

@@ -4,6 +4,7 @@
 #include "ErrorWindow.h"
 #include "LabelMirror.h"
 #include "ProgramVersion.h"
+#include "QueueState.h"
 #include "frmAbout.h"
 #include "frmSetup.h"
 
@@ -11,7 +12,7 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenuBar>
 #include <QScreen>
 #include <QUrl>
@@ -95,11 +96,13 @@ QWidget *frmMain::buildQueues()
     auto *queues = new QWidget(this);
     auto *grid = new QGridLayout(queues);
     for (int p = 0; p < 10; ++p) {
-        auto *list = new QListWidget(queues);
+        auto *list = new QListView(queues);
         list->setObjectName(QStringLiteral("PriorityList_%1").arg(p));
+        list->setModel(&m_engine.queues().PriorityList[size_t(p)]);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         const int row = (p / 5) * 2;
-        grid->addWidget(addLabel(QStringLiteral("lblSending_%1").arg(p), QStringLiteral("Priority %1").arg(p + 1)),
+        grid->addWidget(addLabel(QueueState::sendingLabel(p), QueueState::idleText(p)),
                         row, p % 5);
         grid->addWidget(list, row + 1, p % 5);
     }
@@ -202,7 +205,8 @@ void frmMain::showWindow()
 
 void frmMain::loadSettingsDialog()
 {
-    m_setup = new frmSetup(m_engine.settings(), [this] { return m_engine.saveSettings(); }, this);
+    m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(), [this] { return m_engine.saveSettings(); },
+                           this);
     connect(m_setup, &frmSetup::mainWindowWanted, this, [this] {
         show();
         raise();

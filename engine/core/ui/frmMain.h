@@ -9,7 +9,6 @@ class Engine;
 class ErrorWindow;
 class frmSetup;
 class QLabel;
-class QListWidget;
 
 // The engine's main window: shows the queues, the block being sent and the statistics,
 // and forwards the operator's menu commands to the engine.

@@ -23,6 +23,7 @@ public:
     void focusEntryBox();
 
     QListWidget *listBox() const { return m_listBox; }
+    int list() const { return m_list; }
     QLineEdit *entryBox() const { return m_entryBox; }
     QPushButton *removeButton() const { return m_removeButton; }
     QLabel *copiesLabel() const { return m_copiesLabel; }
