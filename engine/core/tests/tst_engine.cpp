@@ -1,5 +1,5 @@
 #include "Engine.h"
-#include "EngineWindow.h"
+#include "FakeEngineWindow.h"
 #include "FolderPurger.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
@@ -9,22 +9,6 @@
 #include <QTest>
 
 namespace {
-
-// Stands in for the main window: remembers where it was put and what it was asked to do.
-class FakeWindow : public EngineWindow
-{
-public:
-    WindowPlacement centre() override { return current = {100, 50, 780, 560, 0}; }
-    void applyPlacement(const WindowPlacement &placement) override { current = placement; }
-    WindowPlacement placement() const override { return current; }
-    void showWindow() override { shown = true; }
-    void loadSettingsDialog() override { dialogLoaded = true; }
-    void unloadDialogs() override { dialogLoaded = false; }
-
-    WindowPlacement current;
-    bool shown = false;
-    bool dialogLoaded = false;
-};
 
 QStringList expectedDataDirectories()
 {
@@ -46,7 +30,7 @@ private slots:
         TestEnvironment env;
         env.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
         Engine engine(env.programDir(), &env.errors);
-        FakeWindow window;
+        FakeEngineWindow window;
         engine.start(window);
 
         QStringList found = QDir(env.path("QmData")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -74,7 +58,7 @@ private slots:
             store.write(StoreKeys::Screen, "MainState", "1");
         }
         Engine engine(env.programDir(), &env.errors);
-        FakeWindow window;
+        FakeEngineWindow window;
         engine.start(window);
         QCOMPARE(window.current.left, 33.0);
         QCOMPARE(window.current.top, 50.0);
@@ -85,7 +69,7 @@ private slots:
     void stop_logsStopAndKeepsGeometryWhenMinimised()
     {
         TestEnvironment env;
-        FakeWindow window;
+        FakeEngineWindow window;
         {
             Engine engine(env.programDir(), &env.errors);
             engine.start(window);
@@ -112,7 +96,7 @@ private slots:
         TestEnvironment env;
         env.writeBytes("QmData", "a file where the data root should be");
         Engine engine(env.programDir(), &env.errors);
-        FakeWindow window;
+        FakeEngineWindow window;
         engine.start(window);
 
         const QStringList lines = env.readLines("KvLog.txt");
@@ -131,7 +115,7 @@ private slots:
         TestEnvironment env;
         QDir().mkdir(env.storePath()); // the store file cannot be read
         Engine engine(env.programDir(), &env.errors);
-        FakeWindow window;
+        FakeEngineWindow window;
         engine.start(window);
         QCOMPARE(env.messages.messages.size(), 1);
         QVERIFY(env.messages.messages.first().text.contains("Settings store"));
@@ -142,7 +126,7 @@ private slots:
     {
         TestEnvironment env;
         Engine engine(env.programDir(), &env.errors);
-        FakeWindow window;
+        FakeEngineWindow window;
         engine.start(window);
         QFile::remove(env.storePath());
         QDir().mkdir(env.storePath());

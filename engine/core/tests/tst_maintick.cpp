@@ -1,0 +1,268 @@
+#include "Engine.h"
+#include "FakeEngineWindow.h"
+#include "QueueState.h"
+#include "RecordingComPort.h"
+#include "RegistryStore.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QNetworkDatagram>
+#include <QTest>
+#include <QUdpSocket>
+
+using Event = RecordingComPort::Event;
+
+namespace {
+
+const QByteArray SomePacket = QByteArray(6, '\0') + "/PFTEST.TXT" + QByteArray(1099, 'x');
+
+// An engine on a recording port, started at a chosen local time.
+struct TickFixture
+{
+    explicit TickFixture(const QDateTime &startTime, const QList<std::pair<QString, QString>> &stored = {})
+    {
+        env.clock.setNow(startTime);
+        for (const auto &[name, value] : stored)
+            RegistryStore().write(StoreKeys::Settings, name, value);
+        QDir().mkpath(env.path("QmData/RxFiles"));
+        auto recording = std::make_unique<RecordingComPort>();
+        port = recording.get();
+        engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording));
+        engine->start(window);
+    }
+
+    // Ticks every 125 ms of manual time until the clock reaches until.
+    void tickUntil(const QDateTime &until)
+    {
+        while (env.clock.now() < until) {
+            engine->tick();
+            env.clock.advance(125);
+        }
+    }
+
+    QList<Event> lineEvents() const
+    {
+        QList<Event> lines;
+        for (const Event &event : port->events) {
+            if (event.kind == Event::Kind::RequestToSend)
+                lines.append(event);
+        }
+        return lines;
+    }
+
+    QStringList statsLines() const
+    {
+        QStringList stats;
+        for (const QString &line : env.readLines("KvLog.txt")) {
+            if (line.mid(18, 13) == "Stats        ")
+                stats.append(line.mid(31));
+        }
+        return stats;
+    }
+
+    TestEnvironment env;
+    FakeEngineWindow window;
+    RecordingComPort *port = nullptr;
+    std::unique_ptr<Engine> engine;
+};
+
+QDateTime at(int hour, int minute, int second, int ms = 0)
+{
+    return QDateTime(QDate(2026, 3, 2), QTime(hour, minute, second, ms));
+}
+
+} // namespace
+
+class MainTickTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void timeLimit_pausesAfterMinuteBoundariesThenKeysAgain()
+    {
+        TickFixture f(at(10, 0, 30), {{Setting::TxUpTime, "9"}, {Setting::TxDownTime, "10"}});
+        const QList<Event> opened = f.lineEvents();
+        QCOMPARE(opened.size(), 2); // off before opening, on once open
+        QVERIFY(opened.last().on);
+        const QDateTime keyedAt = f.env.clock.now();
+        QCOMPARE(f.engine->TransmitStart, keyedAt);
+
+        f.tickUntil(at(10, 10, 0));
+        QCOMPARE(f.lineEvents().size(), 2);
+        QVERIFY(!f.port->writes().contains("Transmit Timeout"));
+
+        f.tickUntil(at(10, 10, 1));
+        const QList<Event> lines = f.lineEvents();
+        QCOMPARE(lines.size(), 3);
+        const Event unkeyed = lines.last();
+        QVERIFY(!unkeyed.on);
+        QVERIFY(unkeyed.time >= at(10, 10, 0));
+        // "Transmit Timeout" went out, and had left the wire, before the transmitter was unkeyed.
+        const auto timeout = std::find_if(f.port->events.cbegin(), f.port->events.cend(), [](const Event &e) {
+            return e.kind == Event::Kind::Write && e.bytes == "Transmit Timeout";
+        });
+        QVERIFY(timeout != f.port->events.cend());
+        QVERIFY(timeout->time >= at(10, 10, 0) && timeout->time < unkeyed.time);
+        QVERIFY(f.engine->isPausing());
+        QCOMPARE(f.engine->labels().text("lblActivefile"), "Paused");
+        QCOMPARE(f.engine->labels().background("lblActivefile"), QColor(255, 255, 0));
+
+        const qsizetype writesDuringPause = f.port->writes().size();
+        f.tickUntil(unkeyed.time.addSecs(12));
+        const Event keyed = f.lineEvents().at(3);
+        QVERIFY(keyed.on);
+        // Keyed again in the first tick after more than ten second boundaries.
+        QCOMPARE(keyed.time.toSecsSinceEpoch() - unkeyed.time.toSecsSinceEpoch(), 11);
+        QVERIFY(keyed.time.addMSecs(-125).toSecsSinceEpoch() - unkeyed.time.toSecsSinceEpoch() <= 10);
+        QCOMPARE(f.engine->TransmitStart, keyed.time);
+        // Nothing was sent while the transmitter rested, nor during the key-up delay.
+        const auto firstAfter = std::find_if(f.port->events.cbegin(), f.port->events.cend(), [&](const Event &e) {
+            return e.kind == Event::Kind::Write && e.time > unkeyed.time;
+        });
+        QVERIFY(firstAfter == f.port->events.cend() || firstAfter->time >= keyed.time.addMSecs(300));
+        QVERIFY(f.port->writes().size() >= writesDuringPause);
+        QVERIFY(!f.engine->isPausing());
+        QVERIFY(f.engine->labels().text("lblActivefile") != "Paused");
+        QCOMPARE(f.engine->labels().background("lblActivefile"), QColor(192, 192, 192));
+    }
+
+    void timeLimit_zero_neverUnkeys()
+    {
+        TickFixture f(at(10, 0, 30), {{Setting::TxUpTime, "0"}});
+        for (int i = 0; i < 1500; ++i) {
+            f.engine->tick();
+            f.env.clock.advance(1000);
+        }
+        QCOMPARE(f.lineEvents().size(), 2);
+        QVERIFY(f.port->requestToSend());
+    }
+
+    void statistics_loggedEverySixHoursResetAtMidnight_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("06:00:00") << 6 << false;
+        QTest::newRow("00:00:00") << 0 << true;
+    }
+    void statistics_loggedEverySixHoursResetAtMidnight()
+    {
+        QFETCH(int, hour);
+        QFETCH(bool, reset);
+        const QDateTime boundary(QDate(2026, 3, 2), QTime(hour, 0, 0));
+        TickFixture f(boundary.addMSecs(-500));
+        f.tickUntil(boundary.addMSecs(-100));
+        QueueState &queues = f.engine->queues();
+        queues.FillsSent = 3;
+        queues.FilesSent = {1, 0, 2, 0, 0, 0, 0, 0, 0, 4};
+        queues.MaxCount = {5, 0, 0, 0, 0, 0, 0, 6, 0, 0};
+        f.engine->handover.PendingPacket = SomePacket; // holds the queues off for this tick
+        f.env.clock.setNow(boundary.addMSecs(10));
+        f.engine->tick();
+
+        QStringList expected = {"Throughput = 1200 BPS", "Fills Sent: 3", "Files Sent: 7"};
+        for (int p = 1; p <= 10; ++p)
+            expected << QString("Priority %1 Maximum Count: %2").arg(p, 2, 10, QLatin1Char('0')).arg(p == 1 ? 5 : p == 8 ? 6 : 0);
+        QCOMPARE(f.statsLines(), expected);
+        QCOMPARE(queues.FillsSent, reset ? 0 : 3);
+        QCOMPARE(queues.FilesSent[9], reset ? 0 : 4);
+        QCOMPARE(queues.MaxCount[7], reset ? 0 : 6);
+    }
+
+    void statistics_notLoggedAtOtherHours()
+    {
+        const QDateTime boundary(QDate(2026, 3, 2), QTime(7, 0, 0));
+        TickFixture f(boundary.addMSecs(-500));
+        f.tickUntil(boundary.addSecs(2));
+        QVERIFY(f.statsLines().isEmpty());
+    }
+
+    void send_failedPortWrite_stillEmptiesPendingPacket()
+    {
+        TickFixture f(at(10, 0, 30));
+        f.port->failWrites = true;
+        f.engine->handover.PendingPacket = SomePacket;
+        f.engine->tick();
+        QVERIFY(f.engine->handover.PendingPacket.isEmpty());
+        QVERIFY2(f.env.readLines("KvLog.txt").last().contains(" Timer "), qPrintable(f.env.readLines("KvLog.txt").last()));
+    }
+
+    void send_packetHostOff_serialOnlyAndSequenceKept()
+    {
+        TickFixture f(at(10, 0, 30));
+        QUdpSocket receiver;
+        QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
+        f.engine->handover.PendingPacket = SomePacket;
+        f.engine->tick();
+        QCOMPARE(f.port->writes().last(), SomePacket);
+        QCOMPARE(f.engine->FeedSequence, 1);
+        QTest::qWait(50);
+        QVERIFY(!receiver.hasPendingDatagrams());
+    }
+
+    void send_packetHostOn_datagramsNumberedAndWrapping()
+    {
+        QUdpSocket receiver;
+        QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
+        TickFixture f(at(10, 0, 30), {{Setting::PacketHost, "1"},
+                                      {Setting::UdpAddress, "127.0.0.1"},
+                                      {Setting::UdpPort, QString::number(receiver.localPort())}});
+        QList<QByteArray> sequences;
+        for (int i = 0; i < 61; ++i) {
+            f.engine->handover.PendingPacket = SomePacket;
+            f.engine->tick();
+            f.env.clock.advance(1000);
+            QTRY_VERIFY(receiver.hasPendingDatagrams());
+            const QByteArray datagram = receiver.receiveDatagram().data();
+            QCOMPARE(datagram.size(), 1121);
+            QCOMPARE(datagram.left(3), "R00");
+            QCOMPARE(datagram.mid(5), SomePacket);
+            sequences.append(datagram.mid(3, 2));
+        }
+        QCOMPARE(sequences.first(), "01");
+        QCOMPARE(sequences.at(59), "60");
+        QCOMPARE(sequences.last(), "01");
+
+        f.engine->stop(f.window);
+        QTRY_VERIFY(receiver.hasPendingDatagrams());
+        QCOMPARE(receiver.receiveDatagram().data(), "E0000");
+    }
+
+    void tick_portNotOpen_showsNoComPortOpen()
+    {
+        TestEnvironment env;
+        auto recording = std::make_unique<RecordingComPort>();
+        recording->missingPorts = {1};
+        Engine engine(env.programDir(), &env.errors, std::move(recording));
+        FakeEngineWindow window;
+        engine.start(window);
+        QCOMPARE(engine.labels().text("lblDataRate"), "Unable to open Com Port # 1.");
+        QCOMPARE(engine.settings().text(Setting::CommMessage), "Unable to open Com Port # 1.");
+        engine.tick();
+        QCOMPARE(engine.labels().text("lblDataRate"), "No Com Port Open");
+    }
+
+    void tick_diagnostics_showSecondAndOutputCount()
+    {
+        TickFixture f(at(10, 0, 30, 500));
+        f.engine->DiagnosticsShown = true;
+        f.engine->LastSecond = 30;
+        f.engine->tick();
+        QCOMPARE(f.engine->labels().text("lblStatus2"), "99 30 0000");
+        f.env.clock.setNow(at(10, 0, 31));
+        f.engine->tick();
+        QVERIFY(f.engine->labels().text("lblStatus2").startsWith("31 31 "));
+    }
+
+    void tick_statisticsLabels()
+    {
+        TickFixture f(at(10, 0, 30));
+        f.engine->CompressionRatio = 2.34567f;
+        f.engine->tick();
+        QCOMPARE(f.engine->labels().text("lblCompressionRatio"), "Compression Ratio = 2.3457:1");
+        QCOMPARE(f.engine->labels().text("lblDataRate"), "Transmitting 1200 BPS");
+        QCOMPARE(f.engine->labels().text("lblThroughput"), "Throughput = 2814 BPS");
+    }
+};
+
+QTEST_GUILESS_MAIN(MainTickTest)
+#include "tst_maintick.moc"
