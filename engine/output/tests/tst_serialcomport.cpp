@@ -1,6 +1,7 @@
 #include "EngineSettings.h"
 #include "LabelBoard.h"
 #include "OutputTestSupport.h"
+#include "PseudoTerminalPair.h"
 #include "RegistryStore.h"
 #include "RunTimeError.h"
 #include "SerialComPort.h"
@@ -10,45 +11,6 @@
 #include <QProcess>
 #include <QSerialPort>
 #include <QTest>
-
-// Two linked pseudo-terminals made by socat: the engine writes to one end, the test
-// reads the other.
-class PseudoTerminalPair
-{
-public:
-    explicit PseudoTerminalPair(const QString &directory)
-        : engineEnd(directory + QStringLiteral("/engine-end"))
-        , farEnd(directory + QStringLiteral("/far-end"))
-    {
-        start();
-    }
-    ~PseudoTerminalPair() { stop(); }
-
-    void start()
-    {
-        QFile::remove(engineEnd);
-        QFile::remove(farEnd);
-        m_socat.start(QStringLiteral("socat"),
-                      {QStringLiteral("-d"), QStringLiteral("-d"),
-                       QStringLiteral("pty,raw,echo=0,link=") + engineEnd,
-                       QStringLiteral("pty,raw,echo=0,link=") + farEnd});
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(engineEnd) && QFileInfo::exists(farEnd), 5000);
-    }
-
-    void stop()
-    {
-        if (m_socat.state() == QProcess::NotRunning)
-            return;
-        m_socat.kill();
-        m_socat.waitForFinished(5000);
-    }
-
-    const QString engineEnd;
-    const QString farEnd;
-
-private:
-    QProcess m_socat;
-};
 
 class SerialComPortTest : public QObject
 {
@@ -73,20 +35,6 @@ private:
         TransmitPort transmit{port, settings, labels, [](bool) {}};
     };
 
-    // Reads everything that arrives at the far end.
-    struct FarEnd
-    {
-        explicit FarEnd(const QString &device)
-        {
-            reader.setPortName(device);
-            if (!reader.open(QIODevice::ReadOnly))
-                qFatal("cannot open the far end %s", qPrintable(device));
-            QObject::connect(&reader, &QSerialPort::readyRead, &reader, [this] { received += reader.readAll(); });
-        }
-        QSerialPort reader;
-        QByteArray received;
-    };
-
     static QByteArray packet(char fill)
     {
         return expectedPacket(QStringLiteral("/PFAB.TXT      /PN 1    /PT 1    /CS 0     /FD3/2/2026 3:04:05 PM"),
@@ -107,7 +55,7 @@ private slots:
         World world;
         PseudoTerminalPair pair(world.env.programDir());
         world.mapPort(3, pair.engineEnd);
-        FarEnd far(pair.farEnd);
+        FarEndReader far(pair.farEnd);
         world.transmit.OpenComPort();
         QVERIFY(world.transmit.ComPortOpen());
         QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
@@ -167,7 +115,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RunTimeError, world.port.write(packet('y')));
 
         pair.start();
-        FarEnd far(pair.farEnd);
+        FarEndReader far(pair.farEnd);
         world.transmit.OpenComPort();
         QVERIFY(world.transmit.ComPortOpen());
         world.port.write(packet('z'));
