@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Clock.h"
+#include "Engine.h"
+#include "EngineWindow.h"
+#include "RecordingComPort.h"
+#include "RegistryStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+// A clock that moves only when told to; sleeps move it too.
+class BenchClock : public Clock
+{
+public:
+    QDateTime now() const override { return m_now; }
+    void sleep(int milliseconds) override { m_now = m_now.addMSecs(milliseconds); }
+    void advance(int milliseconds) { m_now = m_now.addMSecs(milliseconds); }
+
+private:
+    QDateTime m_now = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
+};
+
+class NoWindow : public EngineWindow
+{
+public:
+    WindowPlacement centre() override { return {}; }
+    void applyPlacement(const WindowPlacement &) override {}
+    WindowPlacement placement() const override { return {}; }
+    void showWindow() override {}
+    void loadSettingsDialog() override {}
+    void unloadDialogs() override {}
+};
+
+// A started engine on a recording port in a throw-away program directory.
+struct BenchEngine
+{
+    explicit BenchEngine(const QList<std::pair<QString, QString>> &stored)
+    {
+        qputenv("QUELLMARK_REGISTRY", dir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
+        Clock::install(&clock);
+        for (const auto &[name, value] : stored)
+            RegistryStore().write(StoreKeys::Settings, name, value);
+        QDir().mkpath(dir.filePath(QStringLiteral("QmData/RxFiles")));
+        auto recording = std::make_unique<RecordingComPort>();
+        port = recording.get();
+        engine = std::make_unique<Engine>(dir.path(), nullptr, std::move(recording));
+        engine->start(window);
+    }
+    ~BenchEngine()
+    {
+        engine.reset();
+        Clock::install(nullptr);
+    }
+
+    QTemporaryDir dir;
+    BenchClock clock;
+    NoWindow window;
+    RecordingComPort *port = nullptr;
+    std::unique_ptr<Engine> engine;
+};
