@@ -20,6 +20,8 @@ Quellmark\\Halvane\\Ports\\COM1=$DEMO/ttyS0
 INI
 fi
 cp -n "$BUILD"/engine/core/*.txt "$KESTROVA_DIR"/ 2>/dev/null || true
+# A demo station sends every product it receives at priority 5.
+[ -f "$KESTROVA_DIR/KvList4.txt" ] || printf '*\r\n' > "$KESTROVA_DIR/KvList4.txt"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "No display found: running offscreen (QT_QPA_PLATFORM=offscreen)."

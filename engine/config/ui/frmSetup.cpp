@@ -1,7 +1,9 @@
 #include "frmSetup.h"
 
 #include "EngineSettings.h"
+#include "ClickableLabel.h"
 #include "FieldBinding.h"
+#include "PortCaptions.h"
 #include "KeywordListTab.h"
 #include "KeywordLists.h"
 
@@ -14,11 +16,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, std::function<bool()> save, QWidget *owner)
+frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, Actions actions, QWidget *owner)
     : QDialog(owner, Qt::Window)
     , m_settings(settings)
     , m_lists(lists)
-    , m_save(std::move(save))
+    , m_actions(std::move(actions))
     , SSTab1(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("frmSetup"));
@@ -71,14 +73,25 @@ void frmSetup::addCheck(QFormLayout *form, const QString &field, const QString &
     form->addRow(box);
 }
 
-void frmSetup::addDisplay(QFormLayout *form, const QString &field, const QString &label, const QString &setting,
-                          const QString &tooltip)
+ClickableLabel *frmSetup::addDisplay(QFormLayout *form, const QString &field, const QString &label,
+                                     const QString &setting, const QString &tooltip)
 {
-    auto *display = new QLabel(this);
+    auto *display = new ClickableLabel(this);
     display->setObjectName(field);
     display->setToolTip(tooltip);
     bindField(display, m_settings, setting);
     form->addRow(label, display);
+    return display;
+}
+
+// Each change of a port parameter takes effect at once: the port is opened again.
+void frmSetup::stepPortParameter(ClickableLabel *label, const QString &setting,
+                                 const std::function<QString(const QString &, Qt::MouseButton)> &next)
+{
+    connect(label, &ClickableLabel::pressed, this, [this, setting, next](Qt::MouseButton button) {
+        m_settings.setText(setting, next(m_settings.text(setting), button));
+        m_actions.reopenPort();
+    });
 }
 
 QWidget *frmSetup::buildMorseTab()
@@ -100,14 +113,20 @@ QWidget *frmSetup::buildPortTab()
 {
     auto *tab = new QWidget;
     auto *form = new QFormLayout(tab);
-    addDisplay(form, QStringLiteral("lblOutPort"), QStringLiteral("Port"), Setting::ComPort,
-               QStringLiteral("Click to change port."));
-    addDisplay(form, QStringLiteral("lblOutBaud"), QStringLiteral("Data Rate"), Setting::ComBaud,
-               QStringLiteral("Click to change data rate."));
+    stepPortParameter(addDisplay(form, QStringLiteral("lblOutPort"), QStringLiteral("Port"), Setting::ComPort,
+                                 QStringLiteral("Click to change port.")),
+                      Setting::ComPort, [](const QString &caption, Qt::MouseButton button) {
+                          return PortCaptions::nextPort(caption, button == Qt::LeftButton);
+                      });
+    stepPortParameter(addDisplay(form, QStringLiteral("lblOutBaud"), QStringLiteral("Data Rate"), Setting::ComBaud,
+                                 QStringLiteral("Click to change data rate.")),
+                      Setting::ComBaud, [](const QString &caption, Qt::MouseButton) { return PortCaptions::nextBaud(caption); });
     addDisplay(form, QStringLiteral("lblOutData"), QStringLiteral("Data Bits"), Setting::ComData);
     addDisplay(form, QStringLiteral("lblOutParity"), QStringLiteral("Parity"), Setting::ComParity);
-    addDisplay(form, QStringLiteral("lblOutStop"), QStringLiteral("Stop Bits"), Setting::ComStopBit,
-               QStringLiteral("Click to change the stop bits."));
+    stepPortParameter(addDisplay(form, QStringLiteral("lblOutStop"), QStringLiteral("Stop Bits"), Setting::ComStopBit,
+                                 QStringLiteral("Click to change the stop bits.")),
+                      Setting::ComStopBit,
+                      [](const QString &caption, Qt::MouseButton) { return PortCaptions::nextStopBits(caption); });
     if (m_settings.text(Setting::CommMessage).isEmpty())
         m_settings.setText(Setting::CommMessage, QStringLiteral("No Comm Port Enabled"));
     addDisplay(form, QStringLiteral("lblCommMesg"), QString(), Setting::CommMessage);
@@ -234,7 +253,7 @@ void frmSetup::saveOnDeactivation()
     if (m_saving)
         return;
     m_saving = true;
-    const bool saved = m_save();
+    const bool saved = m_actions.save();
     m_saving = false;
     if (saved) {
         hide();

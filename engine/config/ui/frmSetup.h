@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ClickableLabel;
 class EngineSettings;
 class KeywordListTab;
 class KeywordLists;
@@ -20,8 +21,13 @@ class frmSetup : public QDialog
 public:
     enum Tab { Morse, Port, Priority1, System = 12, Compress, Discard, Copies, Schedule, TabCount };
 
-    // save runs when the dialog is left; it returns false to keep the dialog open.
-    frmSetup(EngineSettings &settings, KeywordLists &lists, std::function<bool()> save, QWidget *owner);
+    struct Actions
+    {
+        std::function<bool()> save;       // the dialog was left; false keeps it open
+        std::function<void()> reopenPort; // a port parameter changed
+    };
+
+    frmSetup(EngineSettings &settings, KeywordLists &lists, Actions actions, QWidget *owner);
 
     QTabWidget *tabs() const { return SSTab1; }
 
@@ -48,15 +54,17 @@ private:
                        const QString &tooltip);
     void addCheck(QFormLayout *form, const QString &field, const QString &caption, const QString &setting,
                   const QString &tooltip);
-    void addDisplay(QFormLayout *form, const QString &field, const QString &label, const QString &setting,
-                    const QString &tooltip = {});
+    ClickableLabel *addDisplay(QFormLayout *form, const QString &field, const QString &label,
+                               const QString &setting, const QString &tooltip = {});
+    void stepPortParameter(ClickableLabel *label, const QString &setting,
+                           const std::function<QString(const QString &, Qt::MouseButton)> &next);
     void leave();
     void saveOnDeactivation();
 
     EngineSettings &m_settings;
     KeywordLists &m_lists;
     QList<KeywordListTab *> m_listTabs;
-    std::function<bool()> m_save;
+    Actions m_actions;
     QTabWidget *SSTab1;
     QLineEdit *txtLogSize = nullptr;
     bool m_saving = false;

@@ -1,11 +1,13 @@
 #include "Engine.h"
 #include "KestrovaProgram.h"
+#include "PseudoTerminalPair.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 #include "frmMain.h"
 #include "frmSetup.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -107,6 +109,28 @@ private slots:
         QTRY_VERIFY(!setup->isVisible());
         QCOMPARE(RegistryStore().read(StoreKeys::Settings, Setting::LogSize, "<missing>"), "50000");
         window->exitProgram();
+    }
+
+    void portClick_reopensOnNextPortWithoutRestart()
+    {
+        TestEnvironment env;
+        PseudoTerminalPair pair(env.programDir());
+        RegistryStore().write(StoreKeys::Ports, "COM1", env.path("no-such-device"));
+        RegistryStore().write(StoreKeys::Ports, "COM2", pair.engineEnd);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        Engine &engine = *program.engine();
+        QCOMPARE(engine.labels().text("lblDataRate"), "Unable to open Com Port # 1.");
+        engine.tick();
+        QCOMPARE(program.mainWindow()->findChild<QLabel *>("lblDataRate")->text(), "No Com Port Open");
+
+        auto *lblOutPort = program.mainWindow()->setupDialog()->findChild<QLabel *>("lblOutPort");
+        QVERIFY(lblOutPort);
+        QTest::mouseClick(lblOutPort, Qt::LeftButton);
+        QCOMPARE(lblOutPort->text(), "2");
+        QCOMPARE(engine.settings().text(Setting::CommMessage), "Com Port # 2 opened for transmit.");
+        QVERIFY(engine.isTimerActive());
+        program.mainWindow()->exitProgram();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "LabelMirror.h"
 #include "ProgramVersion.h"
 #include "QueueState.h"
+#include "TransmitPort.h"
 #include "frmAbout.h"
 #include "frmSetup.h"
 
@@ -205,7 +206,8 @@ void frmMain::showWindow()
 
 void frmMain::loadSettingsDialog()
 {
-    m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(), [this] { return m_engine.saveSettings(); },
+    m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(),
+                           {[this] { return m_engine.saveSettings(); }, [this] { m_engine.transmitPort().OpenComPort(); }},
                            this);
     connect(m_setup, &frmSetup::mainWindowWanted, this, [this] {
         show();

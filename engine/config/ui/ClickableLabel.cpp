@@ -1,0 +1,9 @@
+#include "ClickableLabel.h"
+
+#include <QMouseEvent>
+
+void ClickableLabel::mousePressEvent(QMouseEvent *event)
+{
+    emit pressed(event->button());
+    event->accept();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLabel>
+
+// A label the operator changes by clicking it, with either mouse button.
+class ClickableLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    using QLabel::QLabel;
+
+signals:
+    void pressed(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
