@@ -80,6 +80,9 @@ void EngineSettings::setText(const QString &name, const QString &value)
         return;
     m_fields.insert(name, value);
     emit textChanged(name, value);
+    // A new identification interval starts its countdown afresh.
+    if (name == Setting::CWIDTime)
+        setText(Setting::TimeLeft, value);
 }
 
 double EngineSettings::number(const QString &name) const

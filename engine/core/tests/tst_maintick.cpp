@@ -253,6 +253,30 @@ private slots:
         QVERIFY(f.engine->labels().text("lblStatus2").startsWith("31 31 "));
     }
 
+    void identification_countsDownAtSecondThirtyAndRestarts()
+    {
+        TickFixture f(at(10, 0, 31), {{Setting::CWIDTime, "2"}});
+        int identifications = 0;
+        f.engine->identifyStation = [&] { ++identifications; };
+        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "2");
+        f.tickUntil(at(10, 1, 31));
+        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), " 1");
+        QCOMPARE(identifications, 0);
+        f.tickUntil(at(10, 2, 31));
+        QCOMPARE(identifications, 1);
+        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "2");
+    }
+
+    void identification_intervalZero_neverIdentifies()
+    {
+        TickFixture f(at(10, 0, 31), {{Setting::CWIDTime, "0"}});
+        int identifications = 0;
+        f.engine->identifyStation = [&] { ++identifications; };
+        f.tickUntil(at(10, 5, 0));
+        QCOMPARE(identifications, 0);
+        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "0");
+    }
+
     void tick_statisticsLabels()
     {
         TickFixture f(at(10, 0, 30));
