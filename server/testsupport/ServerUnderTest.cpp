@@ -1,0 +1,46 @@
+#include "ServerUnderTest.h"
+
+#include "FreePorts.h"
+#include "RegistryStore.h"
+#include "ServerSettingNames.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+
+ServerUnderTest::ServerUnderTest(TestEnvironment &env, const Values &extra)
+    : server(&env.errors)
+    , m_env(env)
+{
+    hostMaster.listen(QHostAddress::LocalHost, 0);
+    tcpPort = freeTcpPort();
+    udpPort = freeUdpPort();
+    commandPort = freeTcpPort();
+    {
+        RegistryStore store;
+        const Values values = Values{
+            {ServerValue::TCPPort, QString::number(tcpPort)},
+            {ServerValue::UdpPort, QString::number(udpPort)},
+            {ServerValue::CommandPort, QString::number(commandPort)},
+            {ServerValue::HostMasterPort, QString::number(hostMaster.serverPort())},
+            {ServerValue::Location, QStringLiteral("Test Server - Springfield, Illinois")},
+        } + extra;
+        for (const auto &[name, value] : values)
+            store.write(ServerKeys::Settings, name, value);
+        store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, QStringLiteral("True"));
+    }
+    server.readSettings();
+    server.prepareServing();
+}
+
+bool ServerUnderTest::sendDatagram(const QByteArray &datagram)
+{
+    const qsizetype queued = server.queue().size();
+    m_feeder.writeDatagram(datagram, QHostAddress::LocalHost, udpPort);
+    return QTest::qWaitFor([&] { return server.queue().size() > queued; }, 5000);
+}
+
+void ServerUnderTest::tickAt(const QTime &time)
+{
+    m_env.clock.setNow(QDateTime(m_env.clock.now().date(), time));
+    server.loop().timMainTick();
+}
