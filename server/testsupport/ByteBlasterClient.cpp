@@ -1,5 +1,6 @@
 #include "ByteBlasterClient.h"
 
+#include "ClientListener.h"
 #include "InvertBytes.h"
 
 #include <QTest>
@@ -33,4 +34,13 @@ QByteArray ByteBlasterClient::decoded()
 {
     m_received += m_socket.readAll();
     return InvertBytes(m_received);
+}
+
+std::unique_ptr<ByteBlasterClient> connectClient(ClientListener &listener, bool reads)
+{
+    const int before = listener.connectionCount();
+    auto client = std::make_unique<ByteBlasterClient>(listener.localPort(), reads);
+    if (!client->waitConnected() || !QTest::qWaitFor([&] { return listener.connectionCount() > before; }, 5000))
+        return nullptr;
+    return client;
 }

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QTcpSocket>
 
+#include <memory>
+
+class ClientListener;
+
 // A ByteBlaster client on 127.0.0.1: logs on byte-inverted and keeps what it receives.
 // One made with reads = false takes next to nothing off the connection.
 class ByteBlasterClient
@@ -24,3 +28,6 @@ private:
     QTcpSocket m_socket;
     QByteArray m_received;
 };
+
+// A client on the listener's port, once the listener has taken it; nullptr if it did not.
+std::unique_ptr<ByteBlasterClient> connectClient(ClientListener &listener, bool reads = true);

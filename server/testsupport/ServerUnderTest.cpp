@@ -7,27 +7,30 @@
 
 #include <QTest>
 
-ServerUnderTest::ServerUnderTest(TestEnvironment &env, const Values &extra)
-    : server(&env.errors)
-    , m_env(env)
+TestServerSettings::TestServerSettings(const StoreValues &extra)
 {
     hostMaster.listen(QHostAddress::LocalHost, 0);
     tcpPort = freeTcpPort();
     udpPort = freeUdpPort();
     commandPort = freeTcpPort();
-    {
-        RegistryStore store;
-        const Values values = Values{
-            {ServerValue::TCPPort, QString::number(tcpPort)},
-            {ServerValue::UdpPort, QString::number(udpPort)},
-            {ServerValue::CommandPort, QString::number(commandPort)},
-            {ServerValue::HostMasterPort, QString::number(hostMaster.serverPort())},
-            {ServerValue::Location, QStringLiteral("Test Server - Springfield, Illinois")},
-        } + extra;
-        for (const auto &[name, value] : values)
-            store.write(ServerKeys::Settings, name, value);
-        store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, QStringLiteral("True"));
-    }
+    RegistryStore store;
+    const StoreValues values = StoreValues{
+        {ServerValue::TCPPort, QString::number(tcpPort)},
+        {ServerValue::UdpPort, QString::number(udpPort)},
+        {ServerValue::CommandPort, QString::number(commandPort)},
+        {ServerValue::HostMasterPort, QString::number(hostMaster.serverPort())},
+        {ServerValue::Location, QStringLiteral("Test Server - Springfield, Illinois")},
+    } + extra;
+    for (const auto &[name, value] : values)
+        store.write(ServerKeys::Settings, name, value);
+    store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, QStringLiteral("True"));
+}
+
+ServerUnderTest::ServerUnderTest(TestEnvironment &env, const StoreValues &extra)
+    : TestServerSettings(extra)
+    , server(&env.errors)
+    , m_env(env)
+{
     server.readSettings();
     server.prepareServing();
 }

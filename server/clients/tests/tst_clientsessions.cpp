@@ -1,4 +1,3 @@
-#include "ActivityLog.h"
 #include "ByteBlasterClient.h"
 #include "ClientSessions.h"
 #include "FeedPackets.h"
@@ -7,6 +6,7 @@
 #include "LabelBoard.h"
 #include "ServerLabels.h"
 #include "ServerLists.h"
+#include "ServerTestLog.h"
 #include "TestEnvironment.h"
 
 #include <QRandomGenerator>
@@ -22,44 +22,20 @@ const QByteArray Logon = "ByteBlast Client|NM-someone@example.org|V2";
 struct Sessions
 {
     explicit Sessions(TestEnvironment &env)
-        : env(env)
-        , log(ActivityLog::Settings{env.path("BBLog.txt"), env.path("BBLog.old"), [] { return 1000000; },
-                                    [] { return false; }, &env.errors, nullptr})
+        : log(env)
         , sessions({[this] { return maxUsers; }, [this] { return logActivity; }}, labels, lists)
     {
-        ActivityLog::install(&log);
         sessions.listener().setLocalPort(freeTcpPort());
         sessions.listener().startListening();
     }
-    ~Sessions() { ActivityLog::install(nullptr); }
 
     quint16 port() { return sessions.listener().localPort(); }
+    std::unique_ptr<ByteBlasterClient> connect(bool reads = true) { return connectClient(sessions.listener(), reads); }
+    bool logged(const QString &line) const { return log.lines().contains(line); }
 
-    // A connected client that the sessions have given a slot.
-    std::unique_ptr<ByteBlasterClient> connect(bool reads = true)
-    {
-        const int before = sessions.listener().connectionCount();
-        auto client = std::make_unique<ByteBlasterClient>(port(), reads);
-        if (!client->waitConnected()
-            || !QTest::qWaitFor([&] { return sessions.listener().connectionCount() > before; }, 5000))
-            return nullptr;
-        return client;
-    }
-
-    // Log lines without their time stamps.
-    QStringList logLines() const
-    {
-        QStringList lines = env.readLines("BBLog.txt");
-        for (QString &line : lines)
-            line = line.mid(18);
-        return lines;
-    }
-    bool logged(const QString &line) const { return logLines().contains(line); }
-
-    TestEnvironment &env;
     int maxUsers = 10;
     bool logActivity = true;
-    ActivityLog log;
+    ServerTestLog log;
     LabelBoard labels;
     ServerLists lists;
     ClientSessions sessions;
@@ -256,7 +232,7 @@ private slots:
                 afterDrop = 0;
         }
         QVERIFY2(afterDrop >= 0, "the stalled client was never dropped");
-        const QStringList full = s.logLines().filter("Client_SA    Buffer Full - Socket: 1 - ");
+        const QStringList full = s.log.lines().filter("Client_SA    Buffer Full - Socket: 1 - ");
         QCOMPARE(full.size(), 1);
         QVERIFY(full.first().endsWith(" Disconnected"));
         QVERIFY(s.sessions.record(2).connectionId == 2);
