@@ -13,6 +13,10 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt's own event dispatcher: the GLib one costs far more per pass with hundreds of
+    // client sockets, and the serving loop lets events run between clients.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(StartupMessages::ProgramTitle);
     // The window hides in the tray when minimised; only the shutdown sequence ends the program.

@@ -12,6 +12,7 @@
 #include "TextValues.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 
 #include <cmath>
 
@@ -61,7 +62,8 @@ ServingLoop::ServingLoop(PendingQueue &queue, FeedIntake &feed, ClientSessions &
     , m_clients(clients)
     , m_labels(labels)
 {
-    m_timMain.setInterval(IdleInterval);
+    m_timMain.setSingleShot(true);
+    m_timMain.setTimerType(Qt::PreciseTimer);
     m_timBytesTimer.setInterval(RateInterval);
     connect(&m_timMain, &QTimer::timeout, this, &ServingLoop::timMainTick);
     connect(&m_timBytesTimer, &QTimer::timeout, this, &ServingLoop::timBytesTimerTick);
@@ -70,7 +72,7 @@ ServingLoop::ServingLoop(PendingQueue &queue, FeedIntake &feed, ClientSessions &
 void ServingLoop::start()
 {
     m_running = true;
-    m_timMain.start(IdleInterval);
+    m_timMain.start(m_interval);
     m_timBytesTimer.start(RateInterval);
 }
 
@@ -90,17 +92,20 @@ void ServingLoop::setResetPendingVisible(bool visible)
 }
 
 // The timer stands still during its own tick, so a tick never runs inside another one
-// while clients are being served; a stop during the tick holds.
+// while clients are being served; a stop during the tick holds. The interval counts from
+// the start of the tick, so the time spent serving many clients does not slow the rate.
 void ServingLoop::timMainTick()
 {
     m_timMain.stop();
+    QElapsedTimer tickTime;
+    tickTime.start();
     try {
         runTick();
     } catch (const RunTimeError &error) {
         reportServerError(error, LoopSource);
     }
     if (m_running)
-        m_timMain.start();
+        m_timMain.start(qMax(0, m_interval - int(tickTime.elapsed())));
 }
 
 void ServingLoop::runTick()
@@ -179,7 +184,7 @@ void ServingLoop::serveFirstPacket()
         m_labels.setText(lblDataBlock, QStringLiteral("Receive data quality is poor. Not serving data."));
     if (!m_queue.isEmpty())
         m_queue.dequeue();
-    m_timMain.setInterval(m_queue.isEmpty() ? IdleInterval : BusyInterval);
+    m_interval = m_queue.isEmpty() ? IdleInterval : BusyInterval;
 }
 
 void ServingLoop::timBytesTimerTick()

@@ -28,8 +28,8 @@ public:
 
     void start();
     void stop();
-    int mainInterval() const { return m_timMain.interval(); }
-    bool isRunning() const { return m_timMain.isActive(); }
+    int mainInterval() const { return m_interval; }
+    bool isRunning() const { return m_running; }
 
     void timMainTick();
     void timBytesTimerTick();
@@ -59,6 +59,7 @@ private:
     QTimer m_timMain;
     QTimer m_timBytesTimer;
     bool m_running = false;
+    int m_interval = IdleInterval;
     int m_lastSecondSeen = -1;
     bool m_pendingDebug = false;
     bool m_resetPendingVisible = false;
