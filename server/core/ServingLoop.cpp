@@ -72,6 +72,7 @@ ServingLoop::ServingLoop(PendingQueue &queue, FeedIntake &feed, ClientSessions &
 void ServingLoop::start()
 {
     m_running = true;
+    m_interval = IdleInterval;
     m_timMain.start(m_interval);
     m_timBytesTimer.start(RateInterval);
 }
