@@ -1,0 +1,101 @@
+#include "ServerProcess.h"
+
+#include "FreePorts.h"
+#include "RegistryStore.h"
+#include "ServerSettingNames.h"
+
+#include <QFile>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+QString procFile(qint64 pid, const char *name)
+{
+    return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name));
+}
+
+} // namespace
+
+ServerProcess::ServerProcess()
+{
+    qputenv("QUELLMARK_REGISTRY", m_dir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
+    m_clientPort = freeTcpPort();
+    m_feedPort = freeUdpPort();
+    RegistryStore store;
+    const QList<QPair<QString, QString>> values = {
+        {ServerValue::TCPPort, QString::number(m_clientPort)},
+        {ServerValue::UdpPort, QString::number(m_feedPort)},
+        {ServerValue::CommandPort, QString::number(freeTcpPort())},
+        {ServerValue::HostMasterPort, QString::number(freeTcpPort())},
+        {ServerValue::MaxUsers, QStringLiteral("500")},
+        {ServerValue::Location, QStringLiteral("Benchmark")},
+    };
+    for (const auto &[name, value] : values)
+        store.write(ServerKeys::Settings, name, value);
+    store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, QStringLiteral("True"));
+}
+
+ServerProcess::~ServerProcess()
+{
+    stop();
+}
+
+bool ServerProcess::start()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PELLADOR_DIR"), m_dir.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(PELLADOR_PROGRAM), {});
+    if (!m_process.waitForStarted(10000))
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_clientPort);
+        if (probe.waitForConnected(100))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+void ServerProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    m_process.waitForFinished(20000);
+}
+
+double ServerProcess::cpuSeconds() const
+{
+    QFile stat(procFile(m_process.processId(), "stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // Fields after the command name, which ends with ")": utime and stime are 12th and 13th.
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+long ServerProcess::peakKilobytes() const
+{
+    QFile status(procFile(m_process.processId(), "status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+void ServerProcess::resetPeak() const
+{
+    QFile clearRefs(procFile(m_process.processId(), "clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The real Pellador in its own program directory and store, on free ports, with the
+// engine as its feed and room for 500 clients.
+class ServerProcess
+{
+public:
+    ServerProcess();
+    ~ServerProcess();
+
+    bool start();
+    void stop();
+
+    quint16 clientPort() const { return m_clientPort; }
+    quint16 feedPort() const { return m_feedPort; }
+
+    // Seconds of processor time the server has used so far.
+    double cpuSeconds() const;
+    // The largest resident size since the last reset, in kilobytes.
+    long peakKilobytes() const;
+    void resetPeak() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_clientPort = 0;
+    quint16 m_feedPort = 0;
+};

@@ -1,0 +1,156 @@
+// Feeds the real Pellador over loopback UDP as fast as it serves (a few datagrams ahead of
+// the slowest client) and measures, for 10, 100 and 500 clients that read everything:
+// packets a second delivered to every client, the delay from datagram to the last client,
+// the server's processor time per packet and its peak memory.
+
+#include "ClientSwarm.h"
+#include "FeedPackets.h"
+#include "ServerProcess.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr long InFlight = 2;      // datagrams ahead of the slowest client
+constexpr long WarmUpPackets = 100;
+constexpr double MeasureSeconds = 10.0;
+
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+class Feeder
+{
+public:
+    explicit Feeder(quint16 port)
+        : m_socket(socket(AF_INET, SOCK_DGRAM, 0))
+    {
+        m_server.sin_family = AF_INET;
+        m_server.sin_port = htons(port);
+        m_server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
+    ~Feeder() { close(m_socket); }
+
+    void send(long number)
+    {
+        const QByteArray datagram =
+            feedDatagram('R', 0, int(number % 60) + 1, emwinPacket("BENCH.TXT", int(number % 99999) + 1, 99999,
+                                                                   char('A' + number % 26)));
+        sendto(m_socket, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr *>(&m_server),
+               sizeof m_server);
+    }
+
+private:
+    int m_socket;
+    sockaddr_in m_server = {};
+};
+
+struct Figures
+{
+    double packetsPerSecond = 0;
+    double medianMs = 0;
+    double p99Ms = 0;
+    double cpuMsPerPacket = 0;
+    double peakMegabytes = 0;
+    int dropped = 0;
+    int connected = 0;
+};
+
+Figures run(ServerProcess &server, int clients)
+{
+    ClientSwarm swarm(server.clientPort(), clients);
+    // Time for the server to take every connection and logon.
+    const auto settle = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < settle)
+        swarm.poll(10, [](long) {});
+
+    Feeder feeder(server.feedPort());
+    std::vector<Clock::time_point> sent;
+    std::vector<Clock::time_point> done;
+    server.resetPeak();
+    double cpuAtStart = 0;
+    long firstMeasured = -1;
+    Clock::time_point measureStart;
+    const auto onReached = [&](long packets) {
+        const auto now = Clock::now();
+        while (long(done.size()) < packets)
+            done.push_back(now);
+    };
+    for (;;) {
+        while (long(sent.size()) - swarm.slowestPackets() < InFlight) {
+            sent.push_back(Clock::now());
+            feeder.send(long(sent.size()));
+        }
+        swarm.poll(1, onReached);
+        if (firstMeasured < 0 && long(done.size()) >= WarmUpPackets) {
+            firstMeasured = long(done.size());
+            measureStart = Clock::now();
+            cpuAtStart = server.cpuSeconds();
+        }
+        if (firstMeasured >= 0 && milliseconds(Clock::now() - measureStart) >= MeasureSeconds * 1000)
+            break;
+        if (swarm.connected() == 0)
+            break;
+    }
+    const long lastMeasured = long(done.size());
+    const double seconds = milliseconds(Clock::now() - measureStart) / 1000;
+    const double cpu = server.cpuSeconds() - cpuAtStart;
+
+    // Let what is still in flight arrive, so the next run starts with an empty queue.
+    const auto drain = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < drain && long(done.size()) < long(sent.size()))
+        swarm.poll(10, onReached);
+
+    std::vector<double> delays;
+    for (long packet = std::max(firstMeasured, 0L); packet < lastMeasured; ++packet)
+        delays.push_back(milliseconds(done[size_t(packet)] - sent[size_t(packet)]));
+    std::sort(delays.begin(), delays.end());
+    Figures figures;
+    const long measured = lastMeasured - std::max(firstMeasured, 0L);
+    if (!delays.empty() && seconds > 0) {
+        figures.packetsPerSecond = double(measured) / seconds;
+        figures.medianMs = delays[delays.size() / 2];
+        figures.p99Ms = delays[std::min(delays.size() - 1, size_t(double(delays.size()) * 0.99))];
+        figures.cpuMsPerPacket = cpu * 1000 / double(measured);
+    }
+    figures.peakMegabytes = double(server.peakKilobytes()) / 1024;
+    figures.dropped = swarm.dropped();
+    figures.connected = swarm.connected();
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    ServerProcess server;
+    if (!server.start()) {
+        std::fprintf(stderr, "Pellador did not start\n");
+        return 1;
+    }
+    std::printf("Pellador serving benchmark: closed-loop feed %ld datagrams ahead, %.0f s measured per run\n",
+                InFlight, MeasureSeconds);
+    std::printf("%8s %14s %12s %10s %14s %12s %9s\n", "clients", "packets/s", "median ms", "p99 ms",
+                "cpu ms/packet", "peak RSS MB", "dropped");
+    for (const int clients : {10, 100, 500}) {
+        const Figures f = run(server, clients);
+        std::printf("%8d %14.1f %12.1f %10.1f %14.3f %12.1f %9d\n", clients, f.packetsPerSecond, f.medianMs, f.p99Ms,
+                    f.cpuMsPerPacket, f.peakMegabytes, f.dropped);
+        std::fflush(stdout);
+    }
+    server.stop();
+    return 0;
+}

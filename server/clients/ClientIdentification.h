@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What a client's decoded logon says: "ByteBlast Client" anywhere makes it valid; from
+// its 21st character on it carries the identity up to the next "|", and a detail that
+// starts two characters after that "|".
+struct ClientIdentification
+{
+    static constexpr int MinimumLength = 21;
+
+    explicit ClientIdentification(const QByteArray &decoded);
+
+    bool valid = false;
+    QString identity;
+    QString detail;
+
+    // The lstClients line: the id as three digits, " - ", address, identity and detail.
+    QString listLine(int connectionId, const QString &remoteAddress) const;
+};

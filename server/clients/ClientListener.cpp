@@ -1,0 +1,167 @@
+#include "ClientListener.h"
+
+#include "RunTimeError.h"
+#include "SocketErrors.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+// Dual-stack listening shows IPv4 peers as ::ffff:a.b.c.d; the log and list show a.b.c.d.
+QString addressText(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
+} // namespace
+
+ClientListener::ClientListener(QObject *parent)
+    : QObject(parent)
+{
+    m_server.setListenBacklogSize(Backlog);
+    connect(&m_server, &QTcpServer::newConnection, this, &ClientListener::acceptPending);
+    connect(&m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError socketError) {
+        emit error(SocketErrors::number(socketError), m_server.errorString());
+    });
+}
+
+ClientListener::~ClientListener()
+{
+    // Connections closed while the listener goes away must not reach its handlers.
+    for (const Connection &connection : std::as_const(m_connections)) {
+        if (connection.socket)
+            connection.socket->disconnect(this);
+    }
+}
+
+void ClientListener::setLocalPort(quint16 port)
+{
+    m_port = port;
+    m_portSet = true;
+}
+
+void ClientListener::startListening()
+{
+    if (m_server.isListening())
+        return;
+    if (!m_server.listen(QHostAddress::Any, m_port))
+        throw RunTimeError(SocketErrors::number(m_server.serverError()), m_server.errorString());
+}
+
+void ClientListener::stopListening()
+{
+    m_server.close();
+}
+
+bool ClientListener::isConnected(int id) const
+{
+    const QTcpSocket *socket = socketOf(id);
+    return socket && socket->state() == QAbstractSocket::ConnectedState;
+}
+
+QString ClientListener::remoteAddress(int id) const
+{
+    return m_connections.value(id).remoteAddress;
+}
+
+QTcpSocket *ClientListener::socketOf(int id) const
+{
+    const auto it = m_connections.constFind(id);
+    return it == m_connections.cend() ? nullptr : it->socket.data();
+}
+
+int ClientListener::lowestFreeId() const
+{
+    int id = 1;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend() && it.key() == id; ++it)
+        ++id;
+    return id <= HighestId ? id : 0;
+}
+
+void ClientListener::acceptPending()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        const int id = lowestFreeId();
+        if (id == 0) {
+            // Every id the client table can hold is taken: no room even to refuse politely.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(OutBufferSize));
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, InBufferSize);
+        socket->setReadBufferSize(InBufferSize);
+        Connection connection;
+        connection.socket = socket;
+        connection.remoteAddress = addressText(socket->peerAddress());
+        m_connections.insert(id, connection);
+        connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] { readUnits(id, socket); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this, id, socket] { noteSocketError(id, socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] { finishConnection(id, socket); });
+        emit connected(id);
+    }
+}
+
+// Each read of at most InBufferSize bytes is one data event, as the clients' logon
+// texts are short and arrive in one piece.
+void ClientListener::readUnits(int id, QTcpSocket *socket)
+{
+    while (socketOf(id) == socket && socket->state() == QAbstractSocket::ConnectedState
+           && socket->bytesAvailable() > 0) {
+        emit dataReceived(id, socket->read(InBufferSize));
+    }
+}
+
+void ClientListener::noteSocketError(int id, QTcpSocket *socket)
+{
+    // A peer that closes its end is an ordinary disconnect, not a failure.
+    if (socketOf(id) != socket || socket->error() == QAbstractSocket::RemoteHostClosedError)
+        return;
+    Connection &connection = m_connections[id];
+    connection.status = SocketErrors::number(socket->error());
+    connection.statusText = socket->errorString();
+}
+
+void ClientListener::finishConnection(int id, QTcpSocket *socket)
+{
+    const auto it = m_connections.constFind(id);
+    if (it == m_connections.cend() || it->socket != socket)
+        return;
+    const Connection gone = *it;
+    emit disconnected(id, gone.status, gone.statusText);
+    m_connections.remove(id);
+    if (gone.socket)
+        gone.socket->deleteLater();
+}
+
+ClientListener::SendResult ClientListener::send(int id, const QByteArray &text)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end() || !it->socket)
+        return {SendResult::Failed, SocketErrors::number(QAbstractSocket::UnknownSocketError),
+                QStringLiteral("Not connected")};
+    QTcpSocket *socket = it->socket;
+    const qint64 unsent = socket->bytesToWrite();
+    if (unsent + text.size() > OutBufferSize)
+        return {SendResult::BufferFull, 0, {}, it->queued - unsent};
+    if (socket->write(text) != text.size())
+        return {SendResult::Failed, SocketErrors::number(socket->error()), socket->errorString()};
+    it->queued += text.size();
+    socket->flush();
+    return {};
+}
+
+void ClientListener::closeConnection(int id)
+{
+    QTcpSocket *socket = socketOf(id);
+    if (!socket)
+        return;
+    socket->flush();
+    if (socket->bytesToWrite() > 0)
+        socket->abort();
+    else
+        socket->disconnectFromHost();
+}

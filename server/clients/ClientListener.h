@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+// The client listener: accepts ByteBlaster connections on all interfaces and names each
+// with the lowest positive id not in use, so an id above the number of slots means the
+// server is full. Connections keep their id until their disconnected event.
+class ClientListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int HighestId = 505;          // the client table's last entry
+    static constexpr int InBufferSize = 2048;      // most bytes one data event carries
+    static constexpr qint64 OutBufferSize = 64000; // unsent bytes a connection may hold
+    static constexpr int Backlog = 25;
+
+    struct SendResult
+    {
+        enum Outcome { Sent, BufferFull, Failed };
+        Outcome outcome = Sent;
+        int error = 0;
+        QString description;
+        qint64 bytesSent = 0; // what the connection has passed on so far
+    };
+
+    explicit ClientListener(QObject *parent = nullptr);
+    ~ClientListener() override;
+
+    void setLocalPort(quint16 port);
+    bool hasLocalPort() const { return m_portSet; }
+    // Throws RunTimeError when the port cannot be bound.
+    void startListening();
+    void stopListening();
+    bool isListening() const { return m_server.isListening(); }
+    quint16 localPort() const { return m_server.serverPort(); }
+
+    int connectionCount() const { return int(m_connections.size()); }
+    bool isConnected(int id) const;
+    QString remoteAddress(int id) const;
+
+    SendResult send(int id, const QByteArray &text);
+    // Graceful when everything sent so far has left; a connection that is not taking its
+    // data is cut off, so closing never waits on a peer that does not read.
+    void closeConnection(int id);
+
+signals:
+    void connected(int id);
+    void dataReceived(int id, const QByteArray &text);
+    void disconnected(int id, int status, const QString &description);
+    void error(int code, const QString &description);
+
+private:
+    struct Connection
+    {
+        QPointer<QTcpSocket> socket;
+        QString remoteAddress;
+        qint64 queued = 0;
+        int status = 0;
+        QString statusText;
+    };
+
+    void acceptPending();
+    int lowestFreeId() const;
+    void readUnits(int id, QTcpSocket *socket);
+    void noteSocketError(int id, QTcpSocket *socket);
+    void finishConnection(int id, QTcpSocket *socket);
+    QTcpSocket *socketOf(int id) const;
+
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    bool m_portSet = false;
+    QMap<int, Connection> m_connections;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QByteArray>
+
+// The ByteBlaster encoding: every byte complemented. Applying it twice gives the text back.
+QByteArray InvertBytes(const QByteArray &text);

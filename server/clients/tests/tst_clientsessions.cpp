@@ -1,0 +1,318 @@
+#include "ByteBlasterClient.h"
+#include "ClientSessions.h"
+#include "FeedPackets.h"
+#include "FreePorts.h"
+#include "InvertBytes.h"
+#include "LabelBoard.h"
+#include "ServerLabels.h"
+#include "ServerLists.h"
+#include "ServerTestLog.h"
+#include "TestEnvironment.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray Logon = "ByteBlast Client|NM-someone@example.org|V2";
+
+// Client sessions on a free port, logging to the test's BBLog.txt.
+struct Sessions
+{
+    explicit Sessions(TestEnvironment &env)
+        : log(env)
+        , sessions({[this] { return maxUsers; }, [this] { return logActivity; }}, labels, lists)
+    {
+        sessions.listener().setLocalPort(freeTcpPort());
+        sessions.listener().startListening();
+    }
+
+    quint16 port() { return sessions.listener().localPort(); }
+    std::unique_ptr<ByteBlasterClient> connect(bool reads = true) { return connectClient(sessions.listener(), reads); }
+    bool logged(const QString &line) const { return log.lines().contains(line); }
+
+    int maxUsers = 10;
+    bool logActivity = true;
+    ServerTestLog log;
+    LabelBoard labels;
+    ServerLists lists;
+    ClientSessions sessions;
+};
+
+} // namespace
+
+class ClientSessionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connect_fillsSlotShowsStatusAndLogsWhenAsked_data()
+    {
+        QTest::addColumn<bool>("logActivity");
+        QTest::newRow("logging activity") << true;
+        QTest::newRow("quiet") << false;
+    }
+    void connect_fillsSlotShowsStatusAndLogsWhenAsked()
+    {
+        QFETCH(bool, logActivity);
+        TestEnvironment env;
+        Sessions s(env);
+        s.logActivity = logActivity;
+        auto client = s.connect();
+        QVERIFY(client);
+        QCOMPARE(s.sessions.record(1).connectionId, 1);
+        QCOMPARE(s.sessions.record(1).verified, false);
+        QCOMPARE(s.labels.text(ServerLabels::lblStatus), "Connected Client # 1");
+        QCOMPARE(s.logged("Client       Connect from 127.0.0.1 on Socket 1"), logActivity);
+        client->socket().disconnectFromHost();
+        QTRY_COMPARE(s.sessions.record(1).connectionId, 0);
+        QCOMPARE(s.logged("Client       Disconnected from 127.0.0.1 on Socket 1"), logActivity);
+    }
+
+    void connect_takesLowestFreeId()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        auto first = s.connect();
+        auto second = s.connect();
+        auto third = s.connect();
+        QVERIFY(first && second && third);
+        QCOMPARE(s.sessions.record(3).connectionId, 3);
+        second->socket().disconnectFromHost();
+        QTRY_COMPARE(s.sessions.record(2).connectionId, 0);
+        QTRY_COMPARE(s.sessions.listener().connectionCount(), 2);
+        auto fourth = s.connect();
+        QVERIFY(fourth);
+        QCOMPARE(s.sessions.record(2).connectionId, 2);
+        QCOMPARE(s.labels.text(ServerLabels::lblStatus), "Connected Client # 2");
+    }
+
+    void identification_shorterThan21_disconnects_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("20 characters") << 20 << true;
+        QTest::newRow("1 character") << 1 << true;
+        QTest::newRow("21 characters") << 21 << false;
+    }
+    void identification_shorterThan21_disconnects()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, dropped);
+        TestEnvironment env;
+        Sessions s(env);
+        auto client = s.connect();
+        QVERIFY(client);
+        client->sendLogon(Logon.left(length));
+        if (dropped) {
+            QTRY_VERIFY(client->isClosed());
+            QVERIFY(s.logged("Client       Invalid Identification 127.0.0.1 on Socket 1"));
+            QCOMPARE(s.sessions.record(1).connectionId, 0);
+            QCOMPARE(s.labels.text(ServerLabels::lblStatus), "Disconnect Client # 1");
+        } else {
+            QTRY_COMPARE(s.sessions.clientList().rowCount(), 1);
+            QVERIFY(!client->isClosed());
+        }
+    }
+
+    void identification_valid_listedOnceAndSurvivesVerification()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        auto identified = s.connect();
+        auto silent = s.connect();
+        QVERIFY(identified && silent);
+        // Each run lowers the flag, each logon raises it again.
+        for (int run = 0; run < 3; ++run) {
+            identified->sendLogon(Logon);
+            QTRY_VERIFY(s.sessions.record(1).verified);
+            s.sessions.VerifyClients();
+            QCOMPARE(s.sessions.record(1).verified, false);
+        }
+        QCOMPARE(s.sessions.clientList().stringList(), QStringList{"001 - 127.0.0.1 someone@example.org 2"});
+        QTRY_VERIFY(silent->isClosed());
+        QVERIFY(s.logged("Client       Disconnected Not Verified Socket 2"));
+        QCOMPARE(s.sessions.record(1).connectionId, 1);
+        QVERIFY(!identified->isClosed());
+        QVERIFY(!s.logged("Client       Disconnected Not Verified Socket 1"));
+
+        // Without a new logon before the next run, the client goes too.
+        s.sessions.VerifyClients();
+        QTRY_VERIFY(identified->isClosed());
+        QVERIFY(s.logged("Client       Disconnected Not Verified Socket 1"));
+        QCOMPARE(s.labels.text(ServerLabels::lblStatus), "Disconnected Not Verified # 1");
+    }
+
+    void identification_withoutMark_isListedButNotVerified()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        auto client = s.connect();
+        QVERIFY(client);
+        client->sendLogon(Logon);
+        QTRY_VERIFY(s.sessions.record(1).verified);
+        client->sendLogon("Some Other Program here|x|yz");
+        QTRY_VERIFY(!s.sessions.record(1).verified);
+        QCOMPARE(s.sessions.clientList().stringList(), QStringList{"001 - 127.0.0.1 ere |yz"});
+    }
+
+    void capacity_clientBeyondMaxUsers_getsServerListAndIsDisconnected_data()
+    {
+        QTest::addColumn<QStringList>("servers");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("built-in list")
+            << QStringList{"192.0.2.10", "192.0.2.11", "198.51.100.10", "203.0.113.10"}
+            << QByteArray("/ServerList/192.0.2.10|192.0.2.11|198.51.100.10|203.0.113.10|\\ServerList\\"
+                          "/SatServers/\\SatServers\\");
+        QTest::newRow("empty list") << QStringList{} << QByteArray();
+    }
+    void capacity_clientBeyondMaxUsers_getsServerListAndIsDisconnected()
+    {
+        QFETCH(QStringList, servers);
+        QFETCH(QByteArray, message);
+        TestEnvironment env;
+        Sessions s(env);
+        s.lists.setServers(servers);
+        std::vector<std::unique_ptr<ByteBlasterClient>> served;
+        for (int n = 0; n < 10; ++n) {
+            served.push_back(s.connect());
+            QVERIFY(served.back());
+        }
+        ByteBlasterClient refused(s.port());
+        QTRY_VERIFY(refused.isClosed());
+        QCOMPARE(refused.decoded(), message);
+        QCOMPARE(s.labels.text(ServerLabels::lblStatus), "Disconnect Client # 11");
+        QVERIFY(s.logged("Client       Maximum Connections - 127.0.0.1"));
+        QCOMPARE(s.sessions.record(11).connectionId, 0);
+        for (const auto &client : served)
+            QVERIFY(!client->isClosed());
+        QCOMPARE(s.sessions.listener().connectionCount(), 10);
+    }
+
+    void sendToAllClients_sendsTextToEveryConnectedSlotUpToMaxUsers()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        auto first = s.connect();
+        auto second = s.connect();
+        auto third = s.connect();
+        QVERIFY(first && second && third);
+        s.maxUsers = 2;
+        const QByteArray packet = emwinPacket("ZFPSFOAL.TXT", 1, 3);
+        s.sessions.SendToAllClients(InvertBytes(packet));
+        QCOMPARE(s.sessions.takeBytesSentCount(), 2 * packet.size());
+        QCOMPARE(s.sessions.takeBytesSentCount(), 0);
+        s.maxUsers = 3;
+        const QByteArray next = emwinPacket("ZFPSFOAL.TXT", 2, 3);
+        s.sessions.SendToAllClients(InvertBytes(next));
+        QTRY_COMPARE(first->decoded(), packet + next);
+        QTRY_COMPARE(second->decoded(), packet + next);
+        QTRY_COMPARE(third->decoded(), next);
+    }
+
+    void sendToAllClients_clientThatNeverReads_isDroppedAtBufferLimitOthersGetEverything()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        auto stalled = s.connect(false);
+        auto reader = s.connect();
+        QVERIFY(stalled && reader);
+        QByteArray everything;
+        int afterDrop = -1;
+        for (int block = 1; block <= 5000 && afterDrop < 20; ++block) {
+            const QByteArray packet = emwinPacket("BIGFILE.TXT", block, 5000, char('A' + block % 26));
+            everything += packet;
+            s.sessions.SendToAllClients(InvertBytes(packet));
+            QCoreApplication::processEvents();
+            if (afterDrop >= 0)
+                ++afterDrop;
+            else if (s.sessions.record(1).connectionId == 0)
+                afterDrop = 0;
+        }
+        QVERIFY2(afterDrop >= 0, "the stalled client was never dropped");
+        const QStringList full = s.log.lines().filter("Client_SA    Buffer Full - Socket: 1 - ");
+        QCOMPARE(full.size(), 1);
+        QVERIFY(full.first().endsWith(" Disconnected"));
+        QVERIFY(s.sessions.record(2).connectionId == 2);
+        QTRY_COMPARE(reader->decoded().size(), everything.size());
+        QVERIFY(reader->decoded() == everything);
+        QCOMPARE(s.sessions.listener().connectionCount(), 1);
+    }
+
+    void serverListUpdate_sendsNewListToEveryClient()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        auto first = s.connect();
+        auto second = s.connect();
+        QVERIFY(first && second);
+        s.sessions.ServerListUpdate("ServerList|a.example:1000|/SatServers/s1.example:1000+");
+        const QByteArray expected = "/ServerList/a.example:1000|\\ServerList\\/SatServers/s1.example:1000+\\SatServers\\";
+        QTRY_COMPARE(first->decoded(), expected);
+        QTRY_COMPARE(second->decoded(), expected);
+    }
+
+    // Whatever a client sends, the list holds one line for it and others are served.
+    void clientData_anyAmount_keepsOneLinePerClient_data()
+    {
+        QTest::addColumn<bool>("binary");
+        QTest::newRow("a megabyte of binary") << true;
+        QTest::newRow("hundreds of different logons") << false;
+    }
+    void clientData_anyAmount_keepsOneLinePerClient()
+    {
+        QFETCH(bool, binary);
+        TestEnvironment env;
+        Sessions s(env);
+        auto noisy = s.connect();
+        auto quiet = s.connect();
+        QVERIFY(noisy && quiet);
+        if (binary) {
+            QByteArray junk(1 << 20, Qt::Uninitialized);
+            QRandomGenerator generator(5);
+            for (char &byte : junk)
+                byte = char(generator.bounded(256));
+            noisy->sendRaw(junk);
+        } else {
+            for (int n = 0; n < 300; ++n)
+                noisy->sendLogon("ByteBlast Client|NM-user" + QByteArray::number(n) + "@example.org|V2");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(noisy->socket().bytesToWrite() == 0, 10000);
+        const QByteArray packet = emwinPacket("ZFPSFOAL.TXT", 1, 1);
+        s.sessions.SendToAllClients(InvertBytes(packet));
+        QTRY_COMPARE(quiet->decoded(), packet);
+        QCOMPARE(s.sessions.clientList().rowCount(), 1);
+        QVERIFY(!noisy->isClosed());
+    }
+
+    void clientSocketError_freesSlotAndLogs()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        auto client = s.connect();
+        QVERIFY(client);
+        s.sessions.ClientSocketError(1, 10054, "Connection reset by peer");
+        QCOMPARE(s.sessions.record(1).connectionId, 0);
+        QVERIFY(s.logged("Client_Se    TCP/IP Error 10054:Connection reset by peer on Socket 1"));
+    }
+
+    void disAllClient_closesEveryClientAndFreesSlots()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        auto first = s.connect();
+        auto second = s.connect();
+        QVERIFY(first && second);
+        s.sessions.DisAllClient();
+        QTRY_VERIFY(first->isClosed());
+        QTRY_VERIFY(second->isClosed());
+        QCOMPARE(s.sessions.record(1).connectionId, 0);
+        QCOMPARE(s.sessions.record(2).connectionId, 0);
+        QCOMPARE(s.sessions.listener().connectionCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ClientSessionsTest)
+#include "tst_clientsessions.moc"

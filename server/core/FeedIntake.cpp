@@ -1,0 +1,144 @@
+#include "FeedIntake.h"
+
+#include "ActivityLog.h"
+#include "LabelBoard.h"
+#include "RunTimeError.h"
+#include "ServerLabels.h"
+#include "ServerSettings.h"
+#include "SocketErrors.h"
+
+#include <QNetworkDatagram>
+
+namespace {
+
+constexpr int SilentAfterChecks = 4;
+
+bool isDigits(const QByteArray &text, qsizetype from, qsizetype count)
+{
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (text.at(i) < '0' || text.at(i) > '9')
+            return false;
+    }
+    return true;
+}
+
+// "E####": the feeding program has stopped.
+bool isEndOfFeed(const QByteArray &datagram)
+{
+    return datagram.size() == 5 && datagram.at(0) == 'E' && isDigits(datagram, 1, 4);
+}
+
+// "?####??????/PF*", and exactly one whole packet long: clients find packets by their
+// fixed size, so a shorter or longer one would break every client's stream.
+bool isPacket(const QByteArray &datagram)
+{
+    return datagram.size() == FeedIntake::DatagramSize && isDigits(datagram, 1, 4)
+        && datagram.mid(11, 3) == QByteArrayLiteral("/PF");
+}
+
+int twoDigits(const QByteArray &datagram, qsizetype from)
+{
+    return (datagram.at(from) - '0') * 10 + (datagram.at(from + 1) - '0');
+}
+
+QString sourceCaption(const QString &letter)
+{
+    if (letter == QStringLiteral("I"))
+        return QStringLiteral("Receiving data from Zintar Engine");
+    if (letter == QStringLiteral("S"))
+        return QStringLiteral("Receiving data from Drumlake Engine");
+    if (letter == QStringLiteral("R"))
+        return QStringLiteral("Receiving data from Kestrova Engine");
+    return {};
+}
+
+} // namespace
+
+FeedIntake::FeedIntake(ServerSettings &settings, PendingQueue &queue, LabelBoard &labels, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_queue(queue)
+    , m_labels(labels)
+{
+    connect(&m_socket, &QUdpSocket::readyRead, this, &FeedIntake::readDatagrams);
+    connect(&m_socket, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (m_settings.LogActivity)
+            WriteLog(QStringLiteral("UDP"), QStringLiteral("UDP Error %1:").arg(SocketErrors::number(error))
+                                                + m_socket.errorString());
+    });
+}
+
+void FeedIntake::start(int port)
+{
+    const quint16 portNumber = SocketErrors::portNumber(port);
+    stop();
+    // Any address, so that the engine's loopback broadcast (127.255.255.255) arrives.
+    if (!m_socket.bind(QHostAddress::AnyIPv4, portNumber, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+        throw RunTimeError(SocketErrors::number(m_socket.error()), m_socket.errorString());
+}
+
+void FeedIntake::stop()
+{
+    m_socket.close();
+}
+
+// The feeding programs run on this machine; a datagram from anywhere else is not a feed.
+void FeedIntake::readDatagrams()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        if (datagram.senderAddress().isLoopback())
+            accept(datagram.data());
+    }
+}
+
+void FeedIntake::accept(const QByteArray &datagram)
+{
+    if (isEndOfFeed(datagram)) {
+        m_lockedSource.clear();
+        return;
+    }
+    if (!isPacket(datagram))
+        return;
+    m_packetSource = QString(QLatin1Char(datagram.at(0)));
+    if (m_lockedSource.isEmpty()) {
+        m_lockedSource = m_packetSource;
+        WriteLog(QStringLiteral("Engine"), QStringLiteral("Receiving Data From Source - ") + m_packetSource);
+    }
+    if (m_packetSource == m_lockedSource)
+        queuePacket(datagram);
+}
+
+void FeedIntake::queuePacket(const QByteArray &datagram)
+{
+    m_queue.enqueue(datagram.mid(PacketOffset));
+    const QString caption = sourceCaption(m_packetSource);
+    if (!caption.isEmpty())
+        m_labels.setText(ServerLabels::lblStatus, caption);
+    // A server fed by the retransmission engine reports itself private.
+    if (m_packetSource == QStringLiteral("R"))
+        m_settings.Public = false;
+    m_dataSourceDetected = true;
+    m_noDataTicks = 0;
+    m_labels.setText(ServerLabels::lblPercentage, QString::number(100 - twoDigits(datagram, 1)) + u'%');
+    checkSequence(twoDigits(datagram, 3));
+}
+
+// A gap or a repeat is only logged. The first datagram and every number 1 start a run,
+// so the wrap after 60 and a restarted sender are not errors.
+void FeedIntake::checkSequence(int sequence)
+{
+    if (m_lastSequence != 0 && sequence != 1 && sequence != m_lastSequence + 1)
+        WriteLog(QStringLiteral("UDP"),
+                 QStringLiteral("Sequence Error - Last: %1 Received: %2").arg(m_lastSequence).arg(sequence));
+    m_lastSequence = sequence;
+}
+
+void FeedIntake::countQuietInterval()
+{
+    if (++m_noDataTicks <= SilentAfterChecks)
+        return;
+    m_noDataTicks = SilentAfterChecks;
+    m_dataSourceDetected = false;
+    m_lockedSource.clear();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "PendingQueue.h"
+
+#include <QObject>
+#include <QString>
+#include <QUdpSocket>
+
+class LabelBoard;
+struct ServerSettings;
+
+// The packet feed: takes the feeding programs' datagrams, locks onto one source and queues
+// that source's packets.
+class FeedIntake : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DatagramSize = 1121; // source letter, loss, sequence, packet
+    static constexpr int PacketOffset = 5;
+
+    FeedIntake(ServerSettings &settings, PendingQueue &queue, LabelBoard &labels, QObject *parent = nullptr);
+
+    // Receives on the port, which other local programs may share; throws RunTimeError
+    // when it cannot be bound.
+    void start(int port);
+    void stop();
+    bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }
+    quint16 localPort() const { return m_socket.localPort(); }
+
+    // One datagram as it arrived.
+    void accept(const QByteArray &datagram);
+
+    QString PacketSource() const { return m_packetSource; }
+    void setPacketSource(const QString &letter) { m_packetSource = letter; }
+    QString lockedSource() const { return m_lockedSource; }
+    bool dataSourceDetected() const { return m_dataSourceDetected; }
+    int NoDataTicks() const { return m_noDataTicks; }
+    int LastSequence() const { return m_lastSequence; }
+
+    // Counts one five-second check without data; after the fifth the feed counts as
+    // silent and the next source that sends takes the lock.
+    void countQuietInterval();
+
+private:
+    void readDatagrams();
+    void queuePacket(const QByteArray &datagram);
+    void checkSequence(int sequence);
+
+    ServerSettings &m_settings;
+    PendingQueue &m_queue;
+    LabelBoard &m_labels;
+    QUdpSocket m_socket;
+    QString m_packetSource = QStringLiteral("S");
+    QString m_lockedSource;
+    bool m_dataSourceDetected = false;
+    int m_noDataTicks = 0;
+    int m_lastSequence = 0;
+};

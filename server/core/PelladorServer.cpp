@@ -1,0 +1,133 @@
+#include "PelladorServer.h"
+
+#include "ErrorReport.h"
+#include "ProgramDirectory.h"
+#include "ProgramVersion.h"
+#include "RegistryStore.h"
+#include "RunTimeError.h"
+#include "ServerDeployment.h"
+#include "ServerLabels.h"
+#include "ServerReports.h"
+#include "StartupMessages.h"
+
+using namespace ServerLabels;
+
+namespace {
+const QString ProgramSource = QStringLiteral("Pellador");
+} // namespace
+
+PelladorServer::PelladorServer(ErrorDisplay *display, QObject *parent)
+    : QObject(parent)
+    , m_settings(ServerSettings::defaults())
+    , m_clients({[this] { return m_settings.MaxUsers; }, [this] { return m_settings.LogActivity; }}, m_labels, m_lists)
+    , m_feed(m_settings, m_queue, m_labels)
+    , m_loop(m_queue, m_feed, m_clients, m_labels)
+{
+    const QString dir = programDirectory("PELLADOR_DIR");
+    m_log = std::make_unique<ActivityLog>(ActivityLog::Settings{
+        dir + QStringLiteral("/BBLog.txt"), dir + QStringLiteral("/BBLog.old"),
+        [this] { return qint64(m_settings.LogSize); }, [this] { return m_settings.LogDaily; }, display, nullptr});
+    ActivityLog::install(m_log.get());
+    installErrorReporting({ProgramSource, [this] { return m_settings.ShowErrors; }, display,
+                           QString::fromLatin1(ProgramVersion::SupportMail)});
+
+    m_labels.setText(lblStatus, QStringLiteral("Listening"));
+    m_labels.setText(lblHostMasterStatus, QStringLiteral("Host Master off-line"));
+    connect(&m_clients, &ClientSessions::sendLoopFinished, this, &PelladorServer::grantPendingShutdown,
+            Qt::QueuedConnection);
+    connect(&m_loop, &ServingLoop::addressQuestionDue, this, [this] {
+        if (m_link && m_link->isConnected())
+            m_link->send(QByteArrayLiteral("WhatsMyIP?"));
+    });
+}
+
+PelladorServer::~PelladorServer()
+{
+    installErrorReporting({});
+    ActivityLog::install(nullptr);
+}
+
+// A store that cannot be read leaves the settings as a fresh install has them.
+void PelladorServer::readSettings()
+{
+    try {
+        RegistryStore store;
+        store.selectRoot();
+        m_feeding = m_settings.read(store);
+    } catch (const RunTimeError &error) {
+        reportServerError(error, QStringLiteral("FormLoad"));
+    }
+}
+
+void PelladorServer::logStarted()
+{
+    WriteLog(ProgramSource, QStringLiteral("Program Started - %1.%2 build %3")
+                                .arg(ProgramVersion::Major)
+                                .arg(ProgramVersion::Minor)
+                                .arg(ProgramVersion::Revision));
+}
+
+bool PelladorServer::checkFeedingPrograms()
+{
+    return StartupMessages::acceptFeedingPrograms(m_feeding);
+}
+
+void PelladorServer::prepareServing()
+{
+    m_labels.setText(lblServerAddress, m_settings.UseFixedURL ? m_settings.FixedURL : QStringLiteral("Checking"));
+    m_lists.setServers(QString::fromLatin1(ServerDeployment::BuiltInServers).split(u'|'));
+    m_queue.clear();
+    if (m_settings.RequireHostMaster)
+        setHostMasterWarningVisible(true);
+    InitSockets();
+    m_feed.setPacketSource(QStringLiteral("S"));
+}
+
+void PelladorServer::startTimers()
+{
+    m_loop.start();
+}
+
+// The loop stops first: its five-second duty would open the client port again.
+void PelladorServer::stopServing()
+{
+    m_loop.stop();
+    m_queue.clear();
+    CloseSockets();
+    m_link.reset();
+}
+
+void PelladorServer::logStopped()
+{
+    WriteLog(ProgramSource, QStringLiteral("Program Stopped"));
+}
+
+void PelladorServer::writeSettings(RegistryStore &store) const
+{
+    m_settings.writeAtShutdown(store);
+}
+
+void PelladorServer::requestShutdown()
+{
+    if (m_clients.inSendLoop()) {
+        m_shutdownPending = true;
+        return;
+    }
+    emit shutdownGranted();
+}
+
+void PelladorServer::grantPendingShutdown()
+{
+    if (!m_shutdownPending || m_clients.inSendLoop())
+        return;
+    m_shutdownPending = false;
+    emit shutdownGranted();
+}
+
+void PelladorServer::setHostMasterWarningVisible(bool visible)
+{
+    if (m_hostMasterWarningVisible == visible)
+        return;
+    m_hostMasterWarningVisible = visible;
+    emit hostMasterWarningVisibleChanged(visible);
+}

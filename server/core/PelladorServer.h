@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ActivityLog.h"
+#include "ClientSessions.h"
+#include "CommandListener.h"
+#include "FeedIntake.h"
+#include "HostMasterLink.h"
+#include "LabelBoard.h"
+#include "PendingQueue.h"
+#include "ServerLists.h"
+#include "ServerSettings.h"
+#include "ServingLoop.h"
+
+#include <QObject>
+
+#include <memory>
+
+class ErrorDisplay;
+class RegistryStore;
+
+// The ByteBlaster server without its window: the settings, the four network components,
+// the queue and the serving loop, and the steps of start-up and shutdown that do not
+// concern the window. The main window runs these steps in their order.
+class PelladorServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Installs the activity log BBLog.txt and error reporting, showing errors on display.
+    explicit PelladorServer(ErrorDisplay *display, QObject *parent = nullptr);
+    ~PelladorServer() override;
+
+    // Start-up, in this order (the window's steps between them).
+    void readSettings();
+    void logStarted();
+    // False when the program must end at once.
+    bool checkFeedingPrograms();
+    void prepareServing();
+    void startTimers();
+
+    void InitSockets();
+    void CloseSockets();
+
+    // Shutdown: queue, sockets and host-master link, then the log line, then the store.
+    void stopServing();
+    void logStopped();
+    void writeSettings(RegistryStore &store) const;
+
+    // Asks for a shutdown; granted at once, or as soon as no send loop is letting events
+    // run (a shutdown inside one would pull the sockets from under it).
+    void requestShutdown();
+
+    ServerSettings &settings() { return m_settings; }
+    LabelBoard &labels() { return m_labels; }
+    ServerLists &lists() { return m_lists; }
+    PendingQueue &queue() { return m_queue; }
+    ClientSessions &clients() { return m_clients; }
+    FeedIntake &feed() { return m_feed; }
+    CommandListener &commandListener() { return m_commandListener; }
+    HostMasterLink *link() { return m_link.get(); }
+    ServingLoop &loop() { return m_loop; }
+    bool hostMasterWarningVisible() const { return m_hostMasterWarningVisible; }
+
+signals:
+    void shutdownGranted();
+    void hostMasterWarningVisibleChanged(bool visible);
+
+private:
+    void setHostMasterWarningVisible(bool visible);
+    void grantPendingShutdown();
+
+    ServerSettings m_settings;
+    FeedingPrograms m_feeding;
+    std::unique_ptr<ActivityLog> m_log;
+    LabelBoard m_labels;
+    ServerLists m_lists;
+    PendingQueue m_queue;
+    ClientSessions m_clients;
+    FeedIntake m_feed;
+    CommandListener m_commandListener;
+    std::unique_ptr<HostMasterLink> m_link;
+    ServingLoop m_loop;
+    bool m_hostMasterWarningVisible = false;
+    bool m_shutdownPending = false;
+};

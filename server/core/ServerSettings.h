@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class RegistryStore;
+
+// Which feeding programs say they send their packets to this server.
+struct FeedingPrograms
+{
+    bool ingest = false; // the ingest programs (shared key)
+    bool engine = false; // the retransmission engine
+};
+
+// The server-wide copies of the settings. Read once at start-up; every other part reads
+// these, never the store.
+struct ServerSettings
+{
+    QString IngestBaud;
+    bool Public = false;
+    int TCPPort = 0;
+    int MaxUsers = 0;
+    QString FixedURL;
+    bool UseFixedURL = false;
+    QString Location;
+    bool LogActivity = false;
+    bool ShowErrors = false;
+    qint32 LogSize = 0;
+    bool LogDaily = false;
+    bool RequireHostMaster = false;
+    qint32 UdpPort = 0;
+    QString HostMasterAddress;
+    int HostMasterPort = 0;
+    int CommandPort = 0;
+
+    // A value source: key path, value name and default in, the stored text out.
+    using Source = std::function<QString(const QString &, const QString &, const QString &)>;
+
+    // Every value in start-up order; returns the two feeding flags, which are not kept.
+    FeedingPrograms read(const Source &source);
+    FeedingPrograms read(RegistryStore &store);
+    // The settings as a fresh install has them.
+    static ServerSettings defaults();
+
+    // What shutdown stores: Public and Location.
+    void writeAtShutdown(RegistryStore &store) const;
+};

@@ -1,0 +1,195 @@
+#include "ServingLoop.h"
+
+#include "ActivityLog.h"
+#include "ClientSessions.h"
+#include "Clock.h"
+#include "FeedIntake.h"
+#include "InvertBytes.h"
+#include "LabelBoard.h"
+#include "RunTimeError.h"
+#include "ServerLabels.h"
+#include "ServerReports.h"
+#include "TextValues.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+
+#include <cmath>
+
+using namespace ServerLabels;
+
+namespace {
+
+// A tick within a second whose duties have already run: a multiple of none of 5, 10, 15.
+constexpr int HandledSecond = 99;
+
+const QString LoopSource = QStringLiteral("timMain");
+
+// "## " of a seconds figure: no digits for 0.
+QString secondsText(int second)
+{
+    return (second == 0 ? QString() : QString::number(second)) + u' ';
+}
+
+// A header number with the blank that stands for its sign.
+QString signedText(double value)
+{
+    return (value >= 0 ? QStringLiteral(" ") : QString()) + TextValues::decimalText(value);
+}
+
+double numberAfter(const QByteArray &packet, const QByteArray &tag)
+{
+    const qsizetype at = packet.indexOf(tag);
+    return at < 0 ? 0.0 : TextValues::leadingNumber(QString::fromLatin1(packet.mid(at + tag.size(), 32)));
+}
+
+// "name - Block  n of  m", from the packet's header.
+QString dataBlockText(const QByteArray &packet)
+{
+    const qsizetype name = packet.indexOf("/PF");
+    const QString fileName = name < 0 ? QString() : QString::fromLatin1(packet.mid(name + 3, 12));
+    return fileName + QStringLiteral(" - Block ") + signedText(numberAfter(packet, "/PN")) + QStringLiteral(" of ")
+        + signedText(numberAfter(packet, "/PT"));
+}
+
+} // namespace
+
+ServingLoop::ServingLoop(PendingQueue &queue, FeedIntake &feed, ClientSessions &clients, LabelBoard &labels,
+                         QObject *parent)
+    : QObject(parent)
+    , m_queue(queue)
+    , m_feed(feed)
+    , m_clients(clients)
+    , m_labels(labels)
+{
+    m_timMain.setSingleShot(true);
+    m_timMain.setTimerType(Qt::PreciseTimer);
+    m_timBytesTimer.setInterval(RateInterval);
+    connect(&m_timMain, &QTimer::timeout, this, &ServingLoop::timMainTick);
+    connect(&m_timBytesTimer, &QTimer::timeout, this, &ServingLoop::timBytesTimerTick);
+}
+
+void ServingLoop::start()
+{
+    m_running = true;
+    m_interval = IdleInterval;
+    m_timMain.start(m_interval);
+    m_timBytesTimer.start(RateInterval);
+}
+
+void ServingLoop::stop()
+{
+    m_running = false;
+    m_timMain.stop();
+    m_timBytesTimer.stop();
+}
+
+void ServingLoop::setResetPendingVisible(bool visible)
+{
+    if (m_resetPendingVisible == visible)
+        return;
+    m_resetPendingVisible = visible;
+    emit resetPendingVisibleChanged(visible);
+}
+
+// The timer stands still during its own tick, so a tick never runs inside another one
+// while clients are being served; a stop during the tick holds. The interval counts from
+// the start of the tick, so the time spent serving many clients does not slow the rate.
+void ServingLoop::timMainTick()
+{
+    m_timMain.stop();
+    QElapsedTimer tickTime;
+    tickTime.start();
+    try {
+        runTick();
+    } catch (const RunTimeError &error) {
+        reportServerError(error, LoopSource);
+    }
+    if (m_running)
+        m_timMain.start(qMax(0, m_interval - int(tickTime.elapsed())));
+}
+
+void ServingLoop::runTick()
+{
+    const QDateTime now = Clock::current().now();
+    const int currentSecond = now.time().second();
+    int second = HandledSecond;
+    if (currentSecond != m_lastSecondSeen) {
+        second = currentSecond;
+        m_lastSecondSeen = currentSecond;
+    }
+    if (m_pendingDebug)
+        m_labels.setText(lblPending, secondsText(second) + secondsText(currentSecond));
+    if (!m_feed.dataSourceDetected())
+        m_labels.setText(lblStatus, QStringLiteral("No Data Source Detected. NOT SERVING DATA"));
+    if (second % 5 == 0)
+        everyFiveSeconds(second);
+    if (second == 0)
+        everyMinute(now.time().minute());
+    if (second % 10 == 0)
+        m_labels.setText(lblClientsConnected, QString::number(m_clients.listener().connectionCount()));
+    if (!m_queue.isEmpty())
+        serveFirstPacket();
+}
+
+void ServingLoop::everyFiveSeconds(int second)
+{
+    ClientListener &listener = m_clients.listener();
+    if (!listener.isListening() && listener.hasLocalPort())
+        listener.startListening();
+    checkPendingQueue();
+    if (second % 15 == 0 && m_feed.NoDataTicks() < 2)
+        emit informHostDue();
+    m_feed.countQuietInterval();
+}
+
+// A queue that keeps growing means the clients cannot be served as fast as the feed
+// delivers: past the maximum everything pending and every client is dropped.
+void ServingLoop::checkPendingQueue()
+{
+    const qsizetype pending = m_queue.size();
+    if (pending <= PendingWarning)
+        return;
+    m_labels.setForeground(lblPending, Qt::black);
+    m_labels.setBackground(lblPending, Qt::yellow);
+    setResetPendingVisible(true);
+    WriteLog(LoopSource, QStringLiteral("Pending Packets Warning - %1").arg(pending));
+    if (pending <= PendingMaximum)
+        return;
+    WriteLog(LoopSource, QStringLiteral("Pending Packets Exceeds Maximum - All Clients Disconnected"));
+    m_labels.setForeground(lblPending, Qt::white);
+    m_labels.setBackground(lblPending, Qt::red);
+    m_clients.DisAllClient();
+    m_queue.clear();
+}
+
+void ServingLoop::everyMinute(int minute)
+{
+    if (minute % 6 == 0)
+        emit addressQuestionDue();
+    if (minute % 12 == 0) {
+        m_clients.VerifyClients();
+        m_clients.clearClientList();
+    }
+}
+
+void ServingLoop::serveFirstPacket()
+{
+    m_labels.setText(lblPending, QString::number(m_queue.size()));
+    const QByteArray packet = m_queue.head();
+    m_labels.setText(lblDataBlock, dataBlockText(packet));
+    const double quality = TextValues::leadingNumber(m_labels.text(lblPercentage).left(4));
+    if (quality > QualityServed)
+        m_clients.SendToAllClients(InvertBytes(packet));
+    else
+        m_labels.setText(lblDataBlock, QStringLiteral("Receive data quality is poor. Not serving data."));
+    if (!m_queue.isEmpty())
+        m_queue.dequeue();
+    m_interval = m_queue.isEmpty() ? IdleInterval : BusyInterval;
+}
+
+void ServingLoop::timBytesTimerTick()
+{
+    const double kilobits = double(m_clients.takeBytesSentCount()) * 8 / 1000 / 2;
+    m_labels.setText(lblBytesPerSecond, QString::number(std::nearbyint(kilobits), 'f', 0) + QStringLiteral(" kbps"));
+}

@@ -1,0 +1,71 @@
+#include "StartupMessages.h"
+
+#include "OperatorMessages.h"
+#include "ServerSettings.h"
+
+#include <QStringList>
+
+namespace StartupMessages {
+
+namespace {
+
+const QString LineEnd = QStringLiteral("\r\n");
+const QString LocationPlaceholder = QStringLiteral("Enter the server location here");
+
+} // namespace
+
+void alreadyRunning()
+{
+    OperatorMessages::show(ProgramTitle, QStringLiteral(" The ByteBlaster Server Is Already Running"),
+                           OperatorMessages::Icon::Critical);
+}
+
+bool acceptFeedingPrograms(const FeedingPrograms &feeding)
+{
+    if (!feeding.ingest && !feeding.engine) {
+        const QStringList lines = {
+            QStringLiteral("Your Ingest Programs are not setup for"),
+            QStringLiteral("byteblaster server support."),
+            QString(),
+            QStringLiteral("This program will not serve data until "),
+            QStringLiteral("you enable that option in the ingest program."),
+        };
+        OperatorMessages::show(QStringLiteral("Warning"), lines.join(LineEnd), OperatorMessages::Icon::Question);
+        return true;
+    }
+    if (feeding.ingest && feeding.engine) {
+        const QStringList lines = {
+            QStringLiteral("Your Ingest and Retransmission software is"),
+            QStringLiteral("setup for byte blaster server support."),
+            QStringLiteral("Only one program should have this option."),
+            QString(),
+            QStringLiteral("This program will now terminate to allow you"),
+            QStringLiteral("to change this setting."),
+        };
+        OperatorMessages::show(QStringLiteral("Error"), lines.join(LineEnd), OperatorMessages::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+LocationAnswer askLocation(QString &location)
+{
+    const QStringList prompt = {
+        QStringLiteral("Enter the location of this server. The ByteBlaster Server will not operate without "
+                       "location information."),
+        QString(),
+        QStringLiteral("Thank You"),
+        QString(),
+        QStringLiteral("Example : Quellmark Server #1 - Springfield, Illinois"),
+    };
+    const std::optional<QString> answer =
+        OperatorMessages::input(QStringLiteral("Required Information"), prompt.join(LineEnd), location);
+    if (!answer || answer->isEmpty())
+        return LocationAnswer::EndProgram;
+    if (*answer == LocationPlaceholder)
+        return LocationAnswer::AskAgain;
+    location = *answer;
+    return LocationAnswer::Stored;
+}
+
+} // namespace StartupMessages

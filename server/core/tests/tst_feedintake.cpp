@@ -1,0 +1,257 @@
+#include "FeedIntake.h"
+#include "FeedPackets.h"
+#include "FreePorts.h"
+#include "LabelBoard.h"
+#include "RunTimeError.h"
+#include "ServerLabels.h"
+#include "ServerSettings.h"
+#include "ServerTestLog.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+#include <QUdpSocket>
+
+using namespace ServerLabels;
+
+namespace {
+
+// A feed intake with its own queue, labels and log.
+struct Intake
+{
+    explicit Intake(TestEnvironment &env)
+        : log(env)
+        , settings(ServerSettings::defaults())
+        , feed(settings, queue, labels)
+    {
+    }
+
+    QStringList logLines() const { return log.lines(); }
+
+    ServerTestLog log;
+    ServerSettings settings;
+    PendingQueue queue;
+    LabelBoard labels;
+    FeedIntake feed;
+};
+
+} // namespace
+
+class FeedIntakeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void packet_fromEngine_isQueuedAndShown()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        const QByteArray packet = emwinPacket("ZFPSFOAL.TXT", 7, 12);
+        const QByteArray datagram = feedDatagram('R', 0, 7, packet);
+        QCOMPARE(datagram.size(), 1121);
+        in.feed.accept(datagram);
+        QCOMPARE(in.queue.size(), 1);
+        QCOMPARE(in.queue.head(), packet);
+        QCOMPARE(in.labels.text(lblPercentage), "100%");
+        QCOMPARE(in.feed.LastSequence(), 7);
+        QCOMPARE(in.feed.PacketSource(), "R");
+        QCOMPARE(in.feed.lockedSource(), "R");
+        QVERIFY(in.feed.dataSourceDetected());
+        QCOMPARE(in.feed.NoDataTicks(), 0);
+        QCOMPARE(in.labels.text(lblStatus), "Receiving data from Kestrova Engine");
+        QCOMPARE(in.settings.Public, false);
+        QCOMPARE(in.logLines(), QStringList{"Engine       Receiving Data From Source - R"});
+    }
+
+    void packet_sourceLetter_setsStatusCaption_data()
+    {
+        QTest::addColumn<char>("source");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("stillPublic");
+        QTest::newRow("Zintar") << 'I' << "Receiving data from Zintar Engine" << true;
+        QTest::newRow("Drumlake") << 'S' << "Receiving data from Drumlake Engine" << true;
+        QTest::newRow("Kestrova") << 'R' << "Receiving data from Kestrova Engine" << false;
+        QTest::newRow("unknown letter") << 'Q' << "earlier status" << true;
+    }
+    void packet_sourceLetter_setsStatusCaption()
+    {
+        QFETCH(char, source);
+        QFETCH(QString, status);
+        QFETCH(bool, stillPublic);
+        TestEnvironment env;
+        Intake in(env);
+        in.labels.setText(lblStatus, "earlier status");
+        in.feed.accept(feedDatagram(source, 0, 1));
+        QCOMPARE(in.queue.size(), 1);
+        QCOMPARE(in.labels.text(lblStatus), status);
+        QCOMPARE(in.settings.Public, stillPublic);
+    }
+
+    void packet_lossDigits_showQualityAndStillQueue_data()
+    {
+        QTest::addColumn<int>("loss");
+        QTest::addColumn<QString>("quality");
+        QTest::newRow("loss 04") << 4 << "96%";
+        QTest::newRow("loss 12") << 12 << "88%";
+        QTest::newRow("loss 99") << 99 << "1%";
+    }
+    void packet_lossDigits_showQualityAndStillQueue()
+    {
+        QFETCH(int, loss);
+        QFETCH(QString, quality);
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.accept(feedDatagram('S', loss, 1));
+        QCOMPARE(in.labels.text(lblPercentage), quality);
+        QCOMPARE(in.queue.size(), 1);
+    }
+
+    void lock_otherSource_onlyChangesPacketSource()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.accept(feedDatagram('R', 0, 1));
+        in.feed.accept(feedDatagram('S', 12, 2));
+        QCOMPARE(in.queue.size(), 1);
+        QCOMPARE(in.feed.PacketSource(), "S");
+        QCOMPARE(in.feed.lockedSource(), "R");
+        QCOMPARE(in.labels.text(lblPercentage), "100%");
+        QCOMPARE(in.labels.text(lblStatus), "Receiving data from Kestrova Engine");
+        QCOMPARE(in.feed.LastSequence(), 1);
+    }
+
+    void lock_endOfFeed_letsNextSourceTakeOver_data()
+    {
+        QTest::addColumn<QByteArray>("end");
+        QTest::addColumn<bool>("released");
+        QTest::newRow("E0000") << QByteArray("E0000") << true;
+        QTest::newRow("other digits") << QByteArray("E1234") << true;
+        QTest::newRow("three digits") << QByteArray("E000") << false;
+        QTest::newRow("five digits") << QByteArray("E00000") << false;
+        QTest::newRow("letters") << QByteArray("E00A0") << false;
+    }
+    void lock_endOfFeed_letsNextSourceTakeOver()
+    {
+        QFETCH(QByteArray, end);
+        QFETCH(bool, released);
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.accept(feedDatagram('R', 0, 1));
+        in.feed.accept(end);
+        QCOMPARE(in.feed.lockedSource().isEmpty(), released);
+        QCOMPARE(in.queue.size(), 1);
+        QCOMPARE(in.labels.text(lblPercentage), "100%");
+        in.feed.accept(feedDatagram('S', 0, 1));
+        QCOMPARE(in.queue.size(), released ? 2 : 1);
+        QCOMPARE(in.logLines().contains("Engine       Receiving Data From Source - S"), released);
+    }
+
+    void lock_silence_releasesAfterFiveQuietChecks()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.accept(feedDatagram('R', 0, 1));
+        for (int check = 1; check <= 4; ++check)
+            in.feed.countQuietInterval();
+        QCOMPARE(in.feed.NoDataTicks(), 4);
+        QCOMPARE(in.feed.lockedSource(), "R");
+        QVERIFY(in.feed.dataSourceDetected());
+        in.feed.countQuietInterval();
+        QCOMPARE(in.feed.NoDataTicks(), 4);
+        QVERIFY(in.feed.lockedSource().isEmpty());
+        QVERIFY(!in.feed.dataSourceDetected());
+        in.feed.accept(feedDatagram('I', 0, 1));
+        QCOMPARE(in.feed.lockedSource(), "I");
+        QCOMPARE(in.feed.NoDataTicks(), 0);
+    }
+
+    void sequence_gapsAndRepeatsAreLogged_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("05 then 07") << 5 << 7 << "UDP          Sequence Error - Last: 5 Received: 7";
+        QTest::newRow("05 then 05") << 5 << 5 << "UDP          Sequence Error - Last: 5 Received: 5";
+        QTest::newRow("05 then 06") << 5 << 6 << "";
+        QTest::newRow("60 then 01") << 60 << 1 << "";
+        QTest::newRow("restart at 01") << 33 << 1 << "";
+    }
+    void sequence_gapsAndRepeatsAreLogged()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(QString, line);
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.accept(feedDatagram('R', 0, first));
+        in.feed.accept(feedDatagram('R', 0, second));
+        QCOMPARE(in.queue.size(), 2);
+        QCOMPARE(in.feed.LastSequence(), second);
+        QStringList expected = {"Engine       Receiving Data From Source - R"};
+        if (!line.isEmpty())
+            expected.append(line);
+        QCOMPARE(in.logLines(), expected);
+    }
+
+    void malformed_datagrams_areDroppedWithoutTrace_data()
+    {
+        const QByteArray good = feedDatagram('R', 0, 1);
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << good.left(14);
+        QTest::newRow("one byte short") << good.left(1120);
+        QTest::newRow("one byte long") << good + 'x';
+        QTest::newRow("largest datagram") << good + QByteArray(65507 - good.size(), 'x');
+        QTest::newRow("letter in digits") << QByteArray(good).replace(2, 1, "x");
+        QTest::newRow("no /PF") << QByteArray(good).replace(11, 3, "/PX");
+        QTest::newRow("binary") << QByteArray(1121, '\xff');
+    }
+    void malformed_datagrams_areDroppedWithoutTrace()
+    {
+        QFETCH(QByteArray, datagram);
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.accept(datagram);
+        QVERIFY(in.queue.isEmpty());
+        QCOMPARE(in.feed.PacketSource(), "S");
+        QVERIFY(in.feed.lockedSource().isEmpty());
+        QVERIFY(in.labels.text(lblPercentage).isEmpty());
+        QVERIFY(in.logLines().isEmpty());
+    }
+
+    void udp_anyDatagramSize_onlyPacketsAreQueued()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.start(freeUdpPort());
+        QVERIFY(in.feed.isActive());
+        QUdpSocket sender;
+        const QByteArray datagram = feedDatagram('R', 0, 1);
+        for (const QByteArray &junk : {QByteArray(), QByteArray(65507, 'z'), QByteArray("E0000")})
+            sender.writeDatagram(junk, QHostAddress::LocalHost, in.feed.localPort());
+        sender.writeDatagram(datagram, QHostAddress::LocalHost, in.feed.localPort());
+        QTRY_COMPARE(in.queue.size(), 1);
+        QCOMPARE(in.queue.head(), datagram.mid(5));
+        in.feed.stop();
+        QVERIFY(!in.feed.isActive());
+    }
+
+    void udp_loopbackBroadcast_arrives()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.start(freeUdpPort());
+        QUdpSocket sender;
+        sender.writeDatagram(feedDatagram('R', 0, 1), QHostAddress("127.255.255.255"), in.feed.localPort());
+        QTRY_COMPARE(in.queue.size(), 1);
+    }
+
+    void udp_portOutOfRange_raisesError()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        QVERIFY_THROWS_EXCEPTION(RunTimeError, in.feed.start(65536));
+    }
+};
+
+QTEST_GUILESS_MAIN(FeedIntakeTest)
+#include "tst_feedintake.moc"

@@ -1,0 +1,277 @@
+#include "ByteBlasterClient.h"
+#include "FeedPackets.h"
+#include "InvertBytes.h"
+#include "ServerLabels.h"
+#include "ServerTestLog.h"
+#include "ServerUnderTest.h"
+#include "TestEnvironment.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace ServerLabels;
+
+namespace {
+
+const QByteArray Logon = "ByteBlast Client|NM-someone@example.org|V2";
+
+void queuePackets(ServerUnderTest &s, int count)
+{
+    for (int n = 1; n <= count; ++n)
+        s.server.feed().accept(feedDatagram('R', 0, n, emwinPacket("ZFPSFOAL.TXT", n, count)));
+}
+
+} // namespace
+
+class ServingLoopTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void datagram_isServedByteInvertedToEveryClient()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto first = s.connectClient();
+        auto second = s.connectClient();
+        QVERIFY(first && second);
+        const QByteArray packet = emwinPacket("ZFPSFOAL.TXT", 7, 12);
+        QVERIFY(s.sendDatagram(feedDatagram('R', 0, 7, packet)));
+        s.tickAt(QTime(10, 0, 1));
+        QTRY_COMPARE(first->decoded(), packet);
+        QTRY_COMPARE(second->decoded(), packet);
+        QCOMPARE(s.server.labels().text(lblDataBlock), "ZFPSFOAL.TXT - Block  7 of  12");
+        QCOMPARE(s.server.labels().text(lblPending), "1");
+        QVERIFY(s.server.queue().isEmpty());
+        QCOMPARE(s.server.loop().mainInterval(), 125);
+    }
+
+    void quality_servedOnlyAbove94_data()
+    {
+        QTest::addColumn<int>("loss");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("quality 95") << 5 << true;
+        QTest::newRow("quality 94") << 6 << false;
+        QTest::newRow("quality 100") << 0 << true;
+    }
+    void quality_servedOnlyAbove94()
+    {
+        QFETCH(int, loss);
+        QFETCH(bool, served);
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto client = s.connectClient();
+        QVERIFY(client);
+        const QByteArray poor = emwinPacket("POOR.TXT", 1, 1);
+        s.server.feed().accept(feedDatagram('S', loss, 1, poor));
+        s.tickAt(QTime(10, 0, 1));
+        QVERIFY(s.server.queue().isEmpty());
+        QCOMPARE(s.server.labels().text(lblDataBlock),
+                 served ? QString("POOR.TXT     - Block  1 of  1") : QString("Receive data quality is poor. Not serving data."));
+        // A good packet after it shows what the client got, in order.
+        const QByteArray good = emwinPacket("GOOD.TXT", 1, 1);
+        s.server.feed().accept(feedDatagram('S', 0, 2, good));
+        s.tickAt(QTime(10, 0, 2));
+        QTRY_VERIFY(client->decoded().endsWith(good));
+        QCOMPARE(client->decoded(), served ? poor + good : good);
+    }
+
+    void interval_isShortWhilePacketsWait()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        queuePackets(s, 3);
+        QCOMPARE(s.server.loop().mainInterval(), 125);
+        s.tickAt(QTime(10, 0, 1));
+        QCOMPARE(s.server.loop().mainInterval(), 10);
+        QCOMPARE(s.server.labels().text(lblPending), "3");
+        s.tickAt(QTime(10, 0, 1));
+        s.tickAt(QTime(10, 0, 1));
+        QCOMPARE(s.server.loop().mainInterval(), 125);
+        QCOMPARE(s.server.labels().text(lblPending), "1");
+        s.tickAt(QTime(10, 0, 2));
+        QCOMPARE(s.server.labels().text(lblPending), "1");
+    }
+
+    void pending_moreThanFive_warnsOnce()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto client = s.connectClient();
+        QVERIFY(client);
+        QSignalSpy shown(&s.server.loop(), &ServingLoop::resetPendingVisibleChanged);
+        queuePackets(s, 6);
+        s.tickAt(QTime(10, 0, 5));
+        s.tickAt(QTime(10, 0, 5));
+        QCOMPARE(serverLogLines(env).filter("timMain").size(), 1);
+        QVERIFY(serverLogLines(env).contains("timMain      Pending Packets Warning - 6"));
+        QCOMPARE(s.server.labels().background(lblPending), QColor(Qt::yellow));
+        QCOMPARE(s.server.labels().foreground(lblPending), QColor(Qt::black));
+        QVERIFY(s.server.loop().resetPendingVisible());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(s.server.queue().size(), 4);
+        QVERIFY(!client->isClosed());
+    }
+
+    void pending_moreThanFifteen_dropsEveryClientAndPacket()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto first = s.connectClient();
+        auto second = s.connectClient();
+        QVERIFY(first && second);
+        queuePackets(s, 16);
+        s.tickAt(QTime(10, 0, 10));
+        QCOMPARE(serverLogLines(env).filter("timMain"),
+                 QStringList({"timMain      Pending Packets Warning - 16",
+                              "timMain      Pending Packets Exceeds Maximum - All Clients Disconnected"}));
+        QVERIFY(s.server.queue().isEmpty());
+        QCOMPARE(s.server.labels().background(lblPending), QColor(Qt::red));
+        QCOMPARE(s.server.labels().foreground(lblPending), QColor(Qt::white));
+        QTRY_VERIFY(first->isClosed());
+        QTRY_VERIFY(second->isClosed());
+        QCOMPARE(first->decoded(), QByteArray());
+    }
+
+    void silentFeed_releasesLockAndStopsHostReports()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        QSignalSpy reports(&s.server.loop(), &ServingLoop::informHostDue);
+        for (int second = 0; second <= 30; second += 5) {
+            queuePackets(s, 1);
+            s.tickAt(QTime(10, 1, second));
+        }
+        QCOMPARE(reports.size(), 3);
+        // Twenty seconds after the last packet the feed counts as silent.
+        for (int second = 35; second <= 45; second += 5)
+            s.tickAt(QTime(10, 1, second));
+        QCOMPARE(s.server.feed().lockedSource(), "R");
+        s.tickAt(QTime(10, 1, 50));
+        QCOMPARE(reports.size(), 3);
+        QVERIFY(s.server.feed().lockedSource().isEmpty());
+        QCOMPARE(s.server.labels().text(lblStatus), "Receiving data from Kestrova Engine");
+        s.tickAt(QTime(10, 1, 51));
+        QCOMPARE(s.server.labels().text(lblStatus), "No Data Source Detected. NOT SERVING DATA");
+        queuePackets(s, 1);
+        s.tickAt(QTime(10, 2, 0));
+        QCOMPARE(reports.size(), 4);
+    }
+
+    void verification_silentClientDroppedAtNextTwelveMinuteMark()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto identified = s.connectClient();
+        auto silent = s.connectClient();
+        QVERIFY(identified && silent);
+        identified->sendLogon(Logon);
+        QTRY_COMPARE(s.server.clients().clientList().rowCount(), 1);
+        s.tickAt(QTime(10, 11, 0));
+        s.tickAt(QTime(10, 11, 59));
+        QVERIFY(!silent->isClosed());
+        s.tickAt(QTime(10, 12, 0));
+        QTRY_VERIFY(silent->isClosed());
+        QVERIFY(!identified->isClosed());
+        QCOMPARE(s.server.clients().clientList().rowCount(), 0);
+        QCOMPARE(s.server.labels().text(lblStatus), "Disconnected Not Verified # 2");
+    }
+
+    void addressQuestion_everySixMinutesOverTheLink()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        QTRY_VERIFY(s.hostMaster.hasPendingConnections());
+        QTcpSocket *link = s.hostMaster.nextPendingConnection();
+        QTRY_VERIFY(s.server.link()->isConnected());
+        // Every tick lands in a new second, as the 125 ms timer's ticks do.
+        for (const QTime &time : {QTime(10, 5, 59), QTime(10, 6, 0), QTime(10, 6, 1), QTime(10, 7, 0),
+                                  QTime(10, 11, 59), QTime(10, 12, 0)})
+            s.tickAt(time);
+        QByteArray received;
+        QTRY_COMPARE(received += link->readAll(), QByteArray("WhatsMyIP?WhatsMyIP?"));
+    }
+
+    void clientsLabel_showsConnectionsEveryTenSeconds()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto first = s.connectClient();
+        auto second = s.connectClient();
+        QVERIFY(first && second);
+        s.tickAt(QTime(10, 0, 5));
+        QVERIFY(s.server.labels().text(lblClientsConnected).isEmpty());
+        s.tickAt(QTime(10, 0, 10));
+        QCOMPARE(s.server.labels().text(lblClientsConnected), "2");
+    }
+
+    void listener_notListening_listensAgainAtFiveSecondCheck()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        s.server.clients().listener().stopListening();
+        s.tickAt(QTime(10, 0, 4));
+        QVERIFY(!s.server.clients().listener().isListening());
+        s.tickAt(QTime(10, 0, 5));
+        QVERIFY(s.server.clients().listener().isListening());
+        QCOMPARE(s.server.clients().listener().localPort(), s.tcpPort);
+    }
+
+    void tickError_isReportedAndRestOfTickSkipped()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        s.server.clients().listener().stopListening();
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::Any, s.tcpPort));
+        queuePackets(s, 1);
+        s.tickAt(QTime(10, 0, 5));
+        const QStringList errors = serverLogLines(env).filter("timMain      Error # 10048, ");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(", in Pellador.frmMain.timMain "));
+        QCOMPARE(s.server.queue().size(), 1);
+    }
+
+    void pendingDebug_showsTickAndCurrentSecond()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        s.server.loop().togglePendingDebug();
+        s.tickAt(QTime(10, 0, 7));
+        QCOMPARE(s.server.labels().text(lblPending), "7 7 ");
+        s.tickAt(QTime(10, 0, 7));
+        QCOMPARE(s.server.labels().text(lblPending), "99 7 ");
+        s.tickAt(QTime(10, 1, 0));
+        QCOMPARE(s.server.labels().text(lblPending), "  ");
+    }
+
+    void dataRate_isKilobitsPerSecondRoundedHalfToEven_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("one packet") << 1116 << "4 kbps";
+        QTest::newRow("1.5 rounds up") << 375 << "2 kbps";
+        QTest::newRow("2.5 rounds down") << 625 << "2 kbps";
+        QTest::newRow("nothing") << 0 << "0 kbps";
+    }
+    void dataRate_isKilobitsPerSecondRoundedHalfToEven()
+    {
+        QFETCH(int, bytes);
+        QFETCH(QString, rate);
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto client = s.connectClient();
+        QVERIFY(client);
+        if (bytes > 0)
+            s.server.clients().SendToAllClients(QByteArray(bytes, 'x'));
+        s.server.loop().timBytesTimerTick();
+        QCOMPARE(s.server.labels().text(lblBytesPerSecond), rate);
+        s.server.loop().timBytesTimerTick();
+        QCOMPARE(s.server.labels().text(lblBytesPerSecond), "0 kbps");
+    }
+};
+
+QTEST_GUILESS_MAIN(ServingLoopTest)
+#include "tst_servingloop.moc"

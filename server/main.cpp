@@ -1,0 +1,44 @@
+#include "ErrorWindow.h"
+#include "frmError.h"
+#include "MainWindowErrors.h"
+#include "MessageBoxPresenter.h"
+#include "PelladorServer.h"
+#include "ProgramDirectory.h"
+#include "SingleInstance.h"
+#include "StartupMessages.h"
+#include "TerminationSignals.h"
+#include "frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    // Qt's own event dispatcher: the GLib one costs far more per pass with hundreds of
+    // client sockets, and the serving loop lets events run between clients.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(StartupMessages::ProgramTitle);
+    // The window hides in the tray when minimised; only the shutdown sequence ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    MessageBoxPresenter messageBoxes;
+    OperatorMessages::setPresenter(&messageBoxes);
+
+    SingleInstance instance(programDirectory("PELLADOR_DIR"), StartupMessages::ProgramTitle);
+    if (!instance.acquired()) {
+        StartupMessages::alreadyRunning();
+        return 0;
+    }
+
+    TerminationSignals termination;
+    ErrorWindow errorWindow(StartupMessages::ProgramTitle);
+    MainWindowErrors errors(errorWindow);
+    PelladorServer server(&errors);
+    frmMain window(server, errorWindow);
+    errors.setMainWindow(&window);
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &frmMain::requestShutdown);
+
+    if (!window.load())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,56 @@
+#include "FreePorts.h"
+#include "RegistryStore.h"
+#include "ServerSettingNames.h"
+#include "TestEnvironment.h"
+
+#include <QProcess>
+#include <QTest>
+
+// The real program, started offscreen on its own program directory and store, and stopped
+// the way a service manager stops it.
+class PelladorProgramTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void start_thenSigterm_stopsCleanly_data()
+    {
+        QTest::addColumn<bool>("configured");
+        QTest::newRow("fresh store: warning and location prompt open") << false;
+        QTest::newRow("configured: serving") << true;
+    }
+    void start_thenSigterm_stopsCleanly()
+    {
+        QFETCH(bool, configured);
+        TestEnvironment env;
+        {
+            // Only the ports, so that the test never meets a port in use.
+            RegistryStore store;
+            store.write(ServerKeys::Settings, ServerValue::TCPPort, QString::number(freeTcpPort()));
+            store.write(ServerKeys::Settings, ServerValue::UdpPort, QString::number(freeUdpPort()));
+            store.write(ServerKeys::Settings, ServerValue::CommandPort, QString::number(freeTcpPort()));
+            store.write(ServerKeys::Settings, ServerValue::HostMasterPort, QString::number(freeTcpPort()));
+            if (configured) {
+                store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, "True");
+                store.write(ServerKeys::Settings, ServerValue::Location, "Smoke Test - Springfield, Illinois");
+            }
+        }
+        QProcess program;
+        program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        program.start(PELLADOR_PROGRAM, {});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("BBLog.txt").contains("Program Started - "), 20000);
+        // Let it reach its message box or its event loop.
+        QTest::qWait(300);
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QStringList log = env.readLines("BBLog.txt");
+        QVERIFY2(log.last().endsWith("Pellador     Program Stopped"), qPrintable(log.join('\n')));
+        QCOMPARE(RegistryStore().read(ServerKeys::Screen, ServerValue::MainState, "unset"), "0");
+    }
+};
+
+QTEST_GUILESS_MAIN(PelladorProgramTest)
+#include "tst_pelladorprogram.moc"

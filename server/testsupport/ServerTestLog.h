@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ActivityLog.h"
+
+#include <QStringList>
+
+class TestEnvironment;
+
+// The lines of BBLog.txt in the test's program directory, without their time stamps.
+QStringList serverLogLines(const TestEnvironment &env);
+
+// BBLog.txt, installed as the activity log for as long as this lives; for tests that
+// run parts of the server without the whole server.
+class ServerTestLog
+{
+public:
+    explicit ServerTestLog(TestEnvironment &env);
+    ~ServerTestLog();
+
+    QStringList lines() const { return serverLogLines(m_env); }
+
+private:
+    TestEnvironment &m_env;
+    ActivityLog m_log;
+};

@@ -1,0 +1,49 @@
+#include "ServerUnderTest.h"
+
+#include "FreePorts.h"
+#include "RegistryStore.h"
+#include "ServerSettingNames.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+
+TestServerSettings::TestServerSettings(const StoreValues &extra)
+{
+    hostMaster.listen(QHostAddress::LocalHost, 0);
+    tcpPort = freeTcpPort();
+    udpPort = freeUdpPort();
+    commandPort = freeTcpPort();
+    RegistryStore store;
+    const StoreValues values = StoreValues{
+        {ServerValue::TCPPort, QString::number(tcpPort)},
+        {ServerValue::UdpPort, QString::number(udpPort)},
+        {ServerValue::CommandPort, QString::number(commandPort)},
+        {ServerValue::HostMasterPort, QString::number(hostMaster.serverPort())},
+        {ServerValue::Location, QStringLiteral("Test Server - Springfield, Illinois")},
+    } + extra;
+    for (const auto &[name, value] : values)
+        store.write(ServerKeys::Settings, name, value);
+    store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, QStringLiteral("True"));
+}
+
+ServerUnderTest::ServerUnderTest(TestEnvironment &env, const StoreValues &extra)
+    : TestServerSettings(extra)
+    , server(&env.errors)
+    , m_env(env)
+{
+    server.readSettings();
+    server.prepareServing();
+}
+
+bool ServerUnderTest::sendDatagram(const QByteArray &datagram)
+{
+    const qsizetype queued = server.queue().size();
+    m_feeder.writeDatagram(datagram, QHostAddress::LocalHost, udpPort);
+    return QTest::qWaitFor([&] { return server.queue().size() > queued; }, 5000);
+}
+
+void ServerUnderTest::tickAt(const QTime &time)
+{
+    m_env.clock.setNow(QDateTime(m_env.clock.now().date(), time));
+    server.loop().timMainTick();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ByteBlasterClient.h"
+#include "PelladorServer.h"
+
+#include <QList>
+#include <QPair>
+#include <QTcpServer>
+#include <QUdpSocket>
+
+class TestEnvironment;
+
+using StoreValues = QList<QPair<QString, QString>>;
+
+// Free loopback ports for every listener, a stand-in host master, the engine as the one
+// feeding program and a location, written to the store before the server reads it.
+struct TestServerSettings
+{
+    explicit TestServerSettings(const StoreValues &extra = {});
+
+    QTcpServer hostMaster;
+    quint16 tcpPort = 0;
+    quint16 udpPort = 0;
+    quint16 commandPort = 0;
+};
+
+// A server set up as above and brought up to the point where its timers would start:
+// tests drive timMain themselves on the manual clock.
+class ServerUnderTest : public TestServerSettings
+{
+public:
+    // Extra values go into the server's settings key.
+    explicit ServerUnderTest(TestEnvironment &env, const StoreValues &extra = {});
+
+    // Over UDP from 127.0.0.1; true once the server has queued its packet.
+    bool sendDatagram(const QByteArray &datagram);
+    // A client the server has taken; nullptr if it did not.
+    std::unique_ptr<ByteBlasterClient> connectClient() { return ::connectClient(server.clients().listener()); }
+    // One timMain tick at the given time of day.
+    void tickAt(const QTime &time);
+
+    PelladorServer server;
+
+private:
+    TestEnvironment &m_env;
+    QUdpSocket m_feeder;
+};

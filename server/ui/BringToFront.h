@@ -1,0 +1,8 @@
+#pragma once
+
+class QWidget;
+
+// Shows the window restored (or as it was, when not minimised) and asks for it to become
+// the active window. True when it is now on screen; activation itself is the window
+// manager's decision.
+bool BringToFront(QWidget *window);

@@ -1,0 +1,16 @@
+#include "MainWindowErrors.h"
+
+#include "ErrorWindow.h"
+#include "frmError.h"
+
+#include <QWidget>
+
+MainWindowErrors::MainWindowErrors(ErrorWindow &window)
+    : m_window(window)
+{
+}
+
+void MainWindowErrors::showError(const QString &text, QObject *owner)
+{
+    m_window.showError(text, owner ? owner : m_mainWindow);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ErrorDisplay.h"
+
+class ErrorWindow;
+class QWidget;
+
+// The server's error display: every report belongs to the main window, which therefore
+// owns the error window whenever a report names no owner of its own.
+class MainWindowErrors : public ErrorDisplay
+{
+public:
+    explicit MainWindowErrors(ErrorWindow &window);
+
+    void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
+    void showError(const QString &text, QObject *owner) override;
+
+private:
+    ErrorWindow &m_window;
+    QWidget *m_mainWindow = nullptr;
+};

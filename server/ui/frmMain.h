@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ServerTrayIcon.h"
+
+#include <QMainWindow>
+
+class ErrorWindow;
+class PelladorServer;
+class QAction;
+class QLabel;
+
+// The server's main window: a status display of the feed, the queue, the clients and the
+// host-master link. It runs the server's start-up and shutdown in their order.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *parent = nullptr);
+
+    // The start-up sequence; false when the program has to end without running.
+    bool load();
+    // From the system (SIGTERM), the menu and the close button: shut down as soon as the
+    // server allows, closing a message box that is waiting for an answer.
+    void requestShutdown();
+
+    ServerTrayIcon &tray() { return m_tray; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void placeWindow();
+    void showAsPlaced();
+    void promptForLocation();
+    void resetPendingLook();
+    void unload();
+    void unloadAndQuit();
+    void endAtOnce();
+
+    PelladorServer &m_server;
+    ErrorWindow &m_errorWindow;
+    ServerTrayIcon m_tray;
+    QLabel *m_hostMasterStatus = nullptr;
+    QAction *mnuResetPending = nullptr;
+    bool m_loaded = false;
+    bool m_unloaded = false;
+    bool m_prompting = false;
+    bool m_shutdownRequested = false;
+};
