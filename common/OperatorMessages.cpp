@@ -7,7 +7,7 @@ namespace OperatorMessages {
 namespace {
 
 // Used before a program has installed its window presenter, and by programs run
-// without one: the text still reaches the operator's terminal.
+// without a screen: the text still reaches the operator's terminal.
 class ConsolePresenter : public Presenter
 {
 public:
@@ -16,8 +16,10 @@ public:
         QTextStream(stderr) << message.title << ": " << message.text << Qt::endl;
         return message.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
+    // Nobody can type an answer: the caller hears "cancelled", the operator why.
+    std::optional<QString> input(const QString &title, const QString &prompt, const QString &) override
     {
+        QTextStream(stderr) << title << ": " << prompt << Qt::endl;
         return std::nullopt;
     }
 };

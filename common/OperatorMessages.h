@@ -30,7 +30,8 @@ public:
                                          const QString &defaultText) = 0;
 };
 
-// nullptr restores the fallback, which writes to standard error and answers Ok/Yes.
+// nullptr restores the fallback, which writes to standard error, answers Ok/Yes and
+// cancels input boxes.
 void setPresenter(Presenter *presenter);
 
 Answer show(const QString &title, const QString &text, Icon icon, Buttons buttons = Buttons::Ok);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the relay (installing what is missing) and starts it on a demo station in demo/:
-# a program directory and settings store of its own, and a pseudo-terminal pair from
-# socat standing in for serial port 1. What the engine transmits is captured in
-# demo/serial-capture.bin. Stop with Ctrl+C.
+# program directories and a settings store of its own, and a pseudo-terminal pair from
+# socat standing in for serial port 1. The engine feeds the ByteBlaster server over UDP;
+# what it transmits on the serial line is captured in demo/serial-capture.bin.
+# Stop with Ctrl+C.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,13 +11,21 @@ BUILD=${BUILD_DIR:-"$ROOT/build"}
 DEMO="$ROOT/demo"
 "$ROOT/scripts/setup.sh" "$BUILD"
 
-mkdir -p "$DEMO/engine/QmData/RxFiles"
+CLIENT_PORT=11000
+COMMAND_PORT=11999
+mkdir -p "$DEMO/engine/QmData/RxFiles" "$DEMO/server"
 export KESTROVA_DIR="$DEMO/engine"
+export PELLADOR_DIR="$DEMO/server"
 export QUELLMARK_REGISTRY="$DEMO/registry.ini"
 if [ ! -f "$QUELLMARK_REGISTRY" ]; then
     cat > "$QUELLMARK_REGISTRY" <<INI
 [Software]
 Quellmark\\Halvane\\Ports\\COM1=$DEMO/ttyS0
+Quellmark\\Kestrova\\Settings\\PacketHost=1
+Quellmark\\Pellador\\Settings\\Location=Demo station
+Quellmark\\Pellador\\Settings\\TCPPort=$CLIENT_PORT
+Quellmark\\Pellador\\Settings\\CommandPort=$COMMAND_PORT
+Quellmark\\Pellador\\Settings\\RequireHostMaster=False
 INI
 fi
 cp -n "$BUILD"/engine/core/*.txt "$KESTROVA_DIR"/ 2>/dev/null || true
@@ -31,7 +40,9 @@ fi
 rm -f "$DEMO/ttyS0" "$DEMO/ttyS0-far"
 socat pty,raw,echo=0,link="$DEMO/ttyS0" pty,raw,echo=0,link="$DEMO/ttyS0-far" &
 SOCAT=$!
+SERVER=""
 cleanup() {
+    [ -n "$SERVER" ] && kill -TERM "$SERVER" 2>/dev/null && wait "$SERVER" 2>/dev/null
     kill "$SOCAT" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -39,7 +50,11 @@ trap 'exit 130' INT TERM
 while [ ! -e "$DEMO/ttyS0-far" ]; do sleep 0.1; done
 cat "$DEMO/ttyS0-far" >> "$DEMO/serial-capture.bin" &
 
+"$BUILD/server/Pellador" &
+SERVER=$!
+
 echo "Engine program directory: $KESTROVA_DIR"
 echo "Drop product files into:   $KESTROVA_DIR/QmData/RxFiles"
-echo "Activity log:              $KESTROVA_DIR/KvLog.txt"
+echo "Activity logs:             $KESTROVA_DIR/KvLog.txt, $PELLADOR_DIR/BBLog.txt"
+echo "ByteBlaster clients:       connect to port $CLIENT_PORT"
 "$BUILD/engine/core/Kestrova"

@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     // The window hides in the tray when minimised; only the shutdown sequence ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     MessageBoxPresenter messageBoxes;
-    OperatorMessages::setPresenter(&messageBoxes);
+    installMessagePresenter(messageBoxes);
 
     SingleInstance instance(programDirectory("PELLADOR_DIR"), StartupMessages::ProgramTitle);
     if (!instance.acquired()) {

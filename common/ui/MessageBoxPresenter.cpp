@@ -65,3 +65,9 @@ std::optional<QString> MessageBoxPresenter::input(const QString &title, const QS
         return std::nullopt;
     return text;
 }
+
+void installMessagePresenter(MessageBoxPresenter &presenter)
+{
+    if (QApplication::platformName() != QStringLiteral("offscreen"))
+        setPresenter(&presenter);
+}

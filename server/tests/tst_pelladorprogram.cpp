@@ -16,7 +16,7 @@ private slots:
     void start_thenSigterm_stopsCleanly_data()
     {
         QTest::addColumn<bool>("configured");
-        QTest::newRow("fresh store: warning and location prompt open") << false;
+        QTest::newRow("fresh store: nobody offscreen to give the location") << false;
         QTest::newRow("configured: serving") << true;
     }
     void start_thenSigterm_stopsCleanly()
@@ -39,8 +39,17 @@ private slots:
         program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         program.start(PELLADOR_PROGRAM, {});
         QVERIFY(program.waitForStarted(10000));
+        if (!configured) {
+            // The location prompt cannot be answered without a screen: the program says
+            // why on standard error and ends by itself.
+            QVERIFY(program.waitForFinished(20000));
+            QCOMPARE(program.exitCode(), 0);
+            const QByteArray said = program.readAllStandardError();
+            QVERIFY2(said.contains("Warning: ") && said.contains("Enter the location of this server"), said.constData());
+            return;
+        }
         QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("BBLog.txt").contains("Program Started - "), 20000);
-        // Let it reach its message box or its event loop.
+        // Let it reach its event loop.
         QTest::qWait(300);
         program.terminate();
         QVERIFY(program.waitForFinished(20000));
