@@ -111,6 +111,22 @@ private slots:
         window->exitProgram();
     }
 
+    void statusClick_togglesTimerDiagnostics()
+    {
+        TestEnvironment env;
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        auto *lblStatus2 = program.mainWindow()->findChild<QLabel *>("lblStatus2");
+        QVERIFY(lblStatus2);
+        QTest::mouseClick(lblStatus2, Qt::LeftButton);
+        QVERIFY(program.engine()->DiagnosticsShown);
+        program.engine()->tick();
+        QVERIFY(!lblStatus2->text().isEmpty());
+        QTest::mouseClick(lblStatus2, Qt::LeftButton);
+        QVERIFY(!program.engine()->DiagnosticsShown);
+        program.mainWindow()->exitProgram();
+    }
+
     void portClick_reopensOnNextPortWithoutRestart()
     {
         TestEnvironment env;

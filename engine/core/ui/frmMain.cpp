@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "ClickableLabel.h"
 #include "Engine.h"
 #include "ErrorWindow.h"
 #include "LabelMirror.h"
@@ -139,7 +140,11 @@ QWidget *frmMain::buildStatus()
     lblFrame->setFrameShape(QFrame::StyledPanel);
     auto *line = new QHBoxLayout(lblFrame);
     line->addWidget(addLabel(QStringLiteral("lblStatus1")));
-    line->addWidget(addLabel(QStringLiteral("lblStatus2")));
+    auto *lblStatus2 = new ClickableLabel(this);
+    lblStatus2->setObjectName(QStringLiteral("lblStatus2"));
+    connect(lblStatus2, &ClickableLabel::pressed, this,
+            [this] { m_engine.DiagnosticsShown = !m_engine.DiagnosticsShown; });
+    line->addWidget(lblStatus2);
     grid->addWidget(lblFrame, 3, 0, 1, 3);
     return status;
 }
