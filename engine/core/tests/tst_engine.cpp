@@ -1,6 +1,7 @@
 #include "Engine.h"
 #include "FakeEngineWindow.h"
 #include "FolderPurger.h"
+#include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 
@@ -29,7 +30,7 @@ private slots:
     {
         TestEnvironment env;
         env.clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(8, 0, 0)));
-        Engine engine(env.programDir(), &env.errors);
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         FakeEngineWindow window;
         engine.start(window);
 
@@ -57,7 +58,7 @@ private slots:
             store.write(StoreKeys::Screen, "MainWidth", "640.5");
             store.write(StoreKeys::Screen, "MainState", "1");
         }
-        Engine engine(env.programDir(), &env.errors);
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         FakeEngineWindow window;
         engine.start(window);
         QCOMPARE(window.current.left, 33.0);
@@ -71,7 +72,7 @@ private slots:
         TestEnvironment env;
         FakeEngineWindow window;
         {
-            Engine engine(env.programDir(), &env.errors);
+            Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
             engine.start(window);
             window.current = {12, 34, 800, 600, WindowPlacement::Normal};
             engine.stop(window);
@@ -79,7 +80,7 @@ private slots:
             QVERIFY(!window.dialogLoaded);
         }
         {
-            Engine engine(env.programDir(), &env.errors);
+            Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
             engine.start(window);
             window.current = {500, 500, 100, 100, WindowPlacement::Minimised};
             engine.stop(window);
@@ -95,7 +96,7 @@ private slots:
     {
         TestEnvironment env;
         env.writeBytes("QmData", "a file where the data root should be");
-        Engine engine(env.programDir(), &env.errors);
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         FakeEngineWindow window;
         engine.start(window);
 
@@ -114,7 +115,7 @@ private slots:
     {
         TestEnvironment env;
         QDir().mkdir(env.storePath()); // the store file cannot be read
-        Engine engine(env.programDir(), &env.errors);
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         FakeEngineWindow window;
         engine.start(window);
         QCOMPARE(env.messages.messages.size(), 1);
@@ -125,7 +126,7 @@ private slots:
     void saveSettings_storeNotWritable_reportsError()
     {
         TestEnvironment env;
-        Engine engine(env.programDir(), &env.errors);
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         FakeEngineWindow window;
         engine.start(window);
         QFile::remove(env.storePath());
@@ -156,7 +157,7 @@ private slots:
         QFETCH(QStringList, texts);
         TestEnvironment env;
         RegistryStore().write(StoreKeys::Settings, Setting::CWSpeed, "30");
-        Engine engine(env.programDir(), &env.errors);
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         if (exportFirst) {
             engine.exportSettings();
             if (!answerYes)

@@ -11,6 +11,16 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace {
+
+// Keeps the program off the machine's real serial ports: port 1 names no device.
+void withoutSerialDevice(const TestEnvironment &env)
+{
+    RegistryStore().write(StoreKeys::Ports, "COM1", env.path("no-such-device"));
+}
+
+} // namespace
+
 // The real program with its windows, offscreen.
 class KestrovaProgramTest : public QObject
 {
@@ -22,6 +32,7 @@ private slots:
     void secondInstance_refusedWithoutLogLine()
     {
         TestEnvironment env;
+        withoutSerialDevice(env);
         KestrovaProgram first(env.programDir());
         QVERIFY(first.start());
         const QStringList linesBefore = env.readLines("KvLog.txt");
@@ -39,6 +50,7 @@ private slots:
     void restart_keepsGeometryAndMinimisedState()
     {
         TestEnvironment env;
+        withoutSerialDevice(env);
         QRect normal;
         {
             KestrovaProgram program(env.programDir());
@@ -65,6 +77,7 @@ private slots:
     void setupDialog_fieldEditIsLiveAndCloseOnlyHides()
     {
         TestEnvironment env;
+        withoutSerialDevice(env);
         KestrovaProgram program(env.programDir());
         QVERIFY(program.start());
         frmSetup *setup = program.mainWindow()->setupDialog();
@@ -87,6 +100,7 @@ private slots:
     void setupDialog_leftWithBadLogSize_staysUntilCorrected()
     {
         TestEnvironment env;
+        withoutSerialDevice(env);
         KestrovaProgram program(env.programDir());
         QVERIFY(program.start());
         frmMain *window = program.mainWindow();
@@ -114,6 +128,7 @@ private slots:
     void statusClick_togglesTimerDiagnostics()
     {
         TestEnvironment env;
+        withoutSerialDevice(env);
         KestrovaProgram program(env.programDir());
         QVERIFY(program.start());
         auto *lblStatus2 = program.mainWindow()->findChild<QLabel *>("lblStatus2");
@@ -131,7 +146,7 @@ private slots:
     {
         TestEnvironment env;
         PseudoTerminalPair pair(env.programDir());
-        RegistryStore().write(StoreKeys::Ports, "COM1", env.path("no-such-device"));
+        withoutSerialDevice(env);
         RegistryStore().write(StoreKeys::Ports, "COM2", pair.engineEnd);
         KestrovaProgram program(env.programDir());
         QVERIFY(program.start());
