@@ -8,6 +8,7 @@
 #include "TransmitPort.h"
 #include "ErrorReport.h"
 #include "FolderPurger.h"
+#include "Indicators.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
 #include "MakePacket.h"
@@ -107,6 +108,7 @@ void Engine::start(EngineWindow &window)
         window.showWindow();
         loadSettingsDialog(window);
         m_labels.setText(QStringLiteral("lblCompressionRatio"), QStringLiteral("Compression = 1:1"));
+        m_labels.setBackground(QStringLiteral("imgActivity"), Indicators::RedLed);
         CompressionRatio = 1.0f;
         showStatistics();
         m_queues->PriorityBlock.fill(1);

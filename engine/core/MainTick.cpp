@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "ErrorReport.h"
 #include "FeedSender.h"
+#include "Indicators.h"
 #include "RunTimeError.h"
 #include "TextValues.h"
 #include "TransmitPort.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr int NoNewSecond = 99;
-const QColor PausedColour(255, 255, 0);
-const QColor ResumedColour(192, 192, 192);
-const QColor RedLed(255, 0, 0);
-const QColor YellowLed(255, 255, 0);
 
 // "##" shows only significant digits: 0 shows nothing.
 QString significantDigits(qint64 value)
@@ -168,7 +165,7 @@ bool MainTick::continuePause()
         // A port that fails while draining has nothing left to drain.
         if (port.outBufferCount() > 0)
             return false;
-        labels.setBackground(QStringLiteral("lblActivefile"), PausedColour);
+        labels.setBackground(QStringLiteral("lblActivefile"), Indicators::Paused);
         labels.setText(QStringLiteral("lblActivefile"), QStringLiteral("Paused"));
         labels.setText(QStringLiteral("lblBlkPktNum"), QString());
         labels.setText(QStringLiteral("lblBlkPktTot"), QString());
@@ -187,7 +184,7 @@ bool MainTick::continuePause()
     if (m_pause == Pause::KeyUpDelay) {
         if (now < m_keyedAt.addMSecs(std::llround(settings.number(Setting::TxDelay))))
             return false;
-        labels.setBackground(QStringLiteral("lblActivefile"), ResumedColour);
+        labels.setBackground(QStringLiteral("lblActivefile"), Indicators::Resumed);
         labels.setText(QStringLiteral("lblActivefile"), QString());
         m_pause = Pause::None;
     }
@@ -208,8 +205,8 @@ void MainTick::blinkActivity()
     if (m_engine.transmitPort().port().outBufferCount() <= 0)
         return;
     LabelBoard &labels = m_engine.labels();
-    const bool red = labels.background(QStringLiteral("imgActivity")) == RedLed;
-    labels.setBackground(QStringLiteral("imgActivity"), red ? YellowLed : RedLed);
+    const bool red = labels.background(QStringLiteral("imgActivity")) == Indicators::RedLed;
+    labels.setBackground(QStringLiteral("imgActivity"), red ? Indicators::YellowLed : Indicators::RedLed);
 }
 
 void MainTick::showStatistics()

@@ -277,6 +277,26 @@ private slots:
         QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "0");
     }
 
+    void activity_blinksOnlyWhileBytesWait()
+    {
+        TickFixture f(at(10, 0, 30), {{Setting::FillFile, "/nonexistent/FillFile.txt"}});
+        const QColor red(255, 0, 0);
+        const QColor yellow(255, 255, 0);
+        QCOMPARE(f.engine->labels().background("imgActivity"), red);
+        f.engine->handover.PendingPacket = SomePacket;
+        f.engine->tick(); // the packet goes to the port
+        f.env.clock.advance(125);
+        f.engine->tick();
+        QCOMPARE(f.engine->labels().background("imgActivity"), yellow);
+        f.env.clock.advance(125);
+        f.engine->tick();
+        QCOMPARE(f.engine->labels().background("imgActivity"), red);
+        f.env.clock.advance(20000); // drained at 1200 baud
+        f.engine->tick();
+        f.engine->tick();
+        QCOMPARE(f.engine->labels().background("imgActivity"), red);
+    }
+
     void tick_statisticsLabels()
     {
         TickFixture f(at(10, 0, 30));

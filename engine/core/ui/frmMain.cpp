@@ -123,9 +123,7 @@ QWidget *frmMain::buildStatus()
         sending->addWidget(label);
     sending->addStretch();
     QLabel *activity = addLabel(QStringLiteral("imgActivity"));
-    QPixmap red(12, 12);
-    red.fill(Qt::red);
-    activity->setPixmap(red);
+    activity->setFixedSize(12, 12);
     sending->addWidget(activity);
     grid->addLayout(sending, 0, 0, 1, 3);
     grid->addWidget(addLabel(QStringLiteral("lblDataRate")), 1, 0);
