@@ -98,7 +98,7 @@ void Engine::start(EngineWindow &window)
             store.selectRoot();
             m_settings.readStartupValues(store);
             createDataDirectories();
-            window.applyPlacement(WindowPlacement::read(store, window.centre()));
+            window.applyPlacement(WindowPlacement::read(store, StoreKeys::Screen, window.centre()));
         }
         WriteLog(title(), QStringLiteral("Program Started - %1.%2 build %3")
                               .arg(ProgramVersion::Major)
@@ -222,7 +222,7 @@ void Engine::stop(EngineWindow &window)
     try {
         RegistryStore store;
         store.selectRoot();
-        window.placement().write(store);
+        window.placement().write(store, StoreKeys::Screen);
     } catch (const RunTimeError &error) {
         // Too late for the error window: the log keeps the reason the position was not kept.
         WriteLog(title(), errorSummary(error.number, error.description, error.reference, title()));

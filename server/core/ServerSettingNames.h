@@ -30,9 +30,4 @@ inline const QString HostMasterAddress = QStringLiteral("HostMasterAddress");
 inline const QString HostMasterPort = QStringLiteral("HostMasterPort");
 inline const QString CommandPort = QStringLiteral("CommandPort");
 inline const QString PacketHost = QStringLiteral("PacketHost");
-inline const QString MainLeft = QStringLiteral("MainLeft");
-inline const QString MainTop = QStringLiteral("MainTop");
-inline const QString MainWidth = QStringLiteral("MainWidth");
-inline const QString MainHeight = QStringLiteral("MainHeight");
-inline const QString MainState = QStringLiteral("MainState");
 } // namespace ServerValue

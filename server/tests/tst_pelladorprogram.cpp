@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         const QStringList log = env.readLines("BBLog.txt");
         QVERIFY2(log.last().endsWith("Pellador     Program Stopped"), qPrintable(log.join('\n')));
-        QCOMPARE(RegistryStore().read(ServerKeys::Screen, ServerValue::MainState, "unset"), "0");
+        QCOMPARE(RegistryStore().read(ServerKeys::Screen, "MainState", "unset"), "0");
     }
 };
 

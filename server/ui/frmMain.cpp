@@ -12,7 +12,8 @@
 #include "ServerReports.h"
 #include "StartupMessages.h"
 #include "StatusPanels.h"
-#include "WindowPlacement.h"
+#include "ServerSettingNames.h"
+#include "WindowGeometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -107,7 +108,7 @@ void frmMain::placeWindow()
     try {
         RegistryStore store;
         store.selectRoot();
-        WindowPlacement::restore(this, store);
+        WindowGeometry::apply(this, WindowPlacement::read(store, ServerKeys::Screen, WindowGeometry::centre(this, size())));
     } catch (const RunTimeError &error) {
         reportServerError(error, QStringLiteral("FormLoad"));
     }
@@ -194,7 +195,7 @@ void frmMain::unload()
         RegistryStore store;
         store.selectRoot();
         m_server.writeSettings(store);
-        WindowPlacement::save(this, store);
+        WindowGeometry::of(this).write(store, ServerKeys::Screen);
     } catch (const RunTimeError &error) {
         reportServerError(error, QStringLiteral("FormUnload"));
     }

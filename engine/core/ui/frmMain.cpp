@@ -6,6 +6,7 @@
 #include "LabelMirror.h"
 #include "ProgramVersion.h"
 #include "QueueState.h"
+#include "WindowGeometry.h"
 #include "TransmitPort.h"
 #include "frmAbout.h"
 #include "frmSetup.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -169,36 +169,17 @@ void frmMain::exitProgram()
 
 WindowPlacement frmMain::centre()
 {
-    resize(DesignSize);
-    const QRect screen = this->screen()->availableGeometry();
-    move(screen.x() + (screen.width() - width()) / 2, screen.y() + (screen.height() - height()) / 2);
-    return placement();
+    return WindowGeometry::centre(this, DesignSize);
 }
 
 void frmMain::applyPlacement(const WindowPlacement &placement)
 {
-    setGeometry(int(placement.left), int(placement.top), int(placement.width), int(placement.height));
-    if (placement.state == WindowPlacement::Minimised)
-        setWindowState(Qt::WindowMinimized);
-    else if (placement.state == WindowPlacement::Maximised)
-        setWindowState(Qt::WindowMaximized);
-    else
-        setWindowState(Qt::WindowNoState);
+    WindowGeometry::apply(this, placement);
 }
 
 WindowPlacement frmMain::placement() const
 {
-    WindowPlacement current;
-    const QRect frame = geometry();
-    current.left = frame.x();
-    current.top = frame.y();
-    current.width = frame.width();
-    current.height = frame.height();
-    if (windowState() & Qt::WindowMinimized)
-        current.state = WindowPlacement::Minimised;
-    else if (windowState() & Qt::WindowMaximized)
-        current.state = WindowPlacement::Maximised;
-    return current;
+    return WindowGeometry::of(this);
 }
 
 void frmMain::showWindow()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
+
 class RegistryStore;
 
-// The main window's position, size and state as the Screen key keeps them: pixels, and
-// state 0 normal, 1 minimised, 2 maximised.
+// A main window's position, size and state as a program's Screen key keeps them: pixels,
+// and state 0 normal, 1 minimised, 2 maximised.
 struct WindowPlacement
 {
     double left = 0;
@@ -17,7 +19,7 @@ struct WindowPlacement
     static constexpr int Maximised = 2;
 
     // Each value read with the current one as its default; the state defaults to normal.
-    static WindowPlacement read(RegistryStore &store, const WindowPlacement &current);
+    static WindowPlacement read(RegistryStore &store, const QString &screenKey, const WindowPlacement &current);
     // A minimised window keeps the geometry it had before; the state is always written.
-    void write(RegistryStore &store) const;
+    void write(RegistryStore &store, const QString &screenKey) const;
 };
