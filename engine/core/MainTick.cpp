@@ -70,7 +70,6 @@ void MainTick::run()
         guarded([&] { resumed = continuePause(); });
         if (!resumed)
             return;
-        onceAMinute(NoNewSecond);
         // The rest of the tick that started the pause runs now that it is over.
         guarded([&] { m_engine.runIntake(); });
         showStatistics();
