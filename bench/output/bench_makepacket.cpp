@@ -22,16 +22,16 @@ constexpr int CallsPerRound = 2000;
 constexpr int Rounds = 7;
 
 // Median over several rounds of the mean cost of one call, in microseconds.
-double microsecondsPerCall(PacketHandover &handover, const EngineSettings &settings, LabelBoard &labels)
+// packet: the last packet built.
+double microsecondsPerCall(PacketBlock &block, QByteArray &packet, const EngineSettings &settings, LabelBoard &labels)
 {
     std::vector<double> rounds;
     for (int round = 0; round < Rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         for (int call = 0; call < CallsPerRound; ++call) {
-            handover.CurrentBlock = call % FileBlocks + 1;
-            handover.PendingPacket.clear();
-            MakePacket(handover, settings, labels);
+            block.CurrentBlock = call % FileBlocks + 1;
+            packet = MakePacket(block, settings, labels).value_or(QByteArray());
         }
         rounds.push_back(double(timer.nsecsElapsed()) / 1000.0 / CallsPerRound);
     }
@@ -53,8 +53,9 @@ int main(int argc, char **argv)
 
     EngineSettings settings(dir.path());
     LabelBoard labels;
-    PacketHandover handover;
-    handover.CurrentFile = file.fileName();
+    PacketBlock block;
+    block.CurrentFile = file.fileName();
+    QByteArray packet;
 
     ActivityLog log({dir.filePath(QStringLiteral("KvLog.txt")), dir.filePath(QStringLiteral("KvLog.old")),
                      [] { return qint64(100000); }, [] { return false; }, nullptr, nullptr});
@@ -62,11 +63,11 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     settings.setText(Setting::LogProgram, QStringLiteral("0"));
-    out << "MakePacket, sent-block logging off: " << microsecondsPerCall(handover, settings, labels) << " us per call\n";
+    out << "MakePacket, sent-block logging off: " << microsecondsPerCall(block, packet, settings, labels) << " us per call\n";
     settings.setText(Setting::LogProgram, QStringLiteral("1"));
-    out << "MakePacket, sent-block logging on:  " << microsecondsPerCall(handover, settings, labels) << " us per call\n";
+    out << "MakePacket, sent-block logging on:  " << microsecondsPerCall(block, packet, settings, labels) << " us per call\n";
     out << "(" << Rounds << " rounds of " << CallsPerRound << " calls, median; packet size "
-        << handover.PendingPacket.size() << " bytes)\n";
+        << packet.size() << " bytes)\n";
     ActivityLog::install(nullptr);
-    return handover.PendingPacket.size() == 1116 ? 0 : 1;
+    return packet.size() == 1116 ? 0 : 1;
 }

@@ -6,9 +6,13 @@
 
 namespace {
 
+// A name with no label is a programming error: say so instead of dropping the change.
 QLabel *labelNamed(QWidget *window, const QString &name)
 {
-    return window->findChild<QLabel *>(name);
+    QLabel *label = window->findChild<QLabel *>(name);
+    if (!label)
+        qWarning("%s has no label named %s", qPrintable(window->objectName()), qPrintable(name));
+    return label;
 }
 
 void applyColour(QLabel *label, QPalette::ColorRole role, const QColor &colour)

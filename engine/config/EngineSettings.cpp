@@ -79,10 +79,21 @@ void EngineSettings::setText(const QString &name, const QString &value)
     if (it != m_fields.end() && *it == value)
         return;
     m_fields.insert(name, value);
+    refreshViews(name);
     emit textChanged(name, value);
     // A new identification interval starts its countdown afresh.
     if (name == Setting::CWIDTime)
         setText(Setting::TimeLeft, value);
+}
+
+void EngineSettings::refreshViews(const QString &name)
+{
+    if (name == Setting::TxUpTime)
+        m_transmitTiming.upMinutes = number(name);
+    else if (name == Setting::TxDownTime)
+        m_transmitTiming.downSeconds = number(name);
+    else if (name == Setting::TxDelay)
+        m_transmitTiming.keyUpDelayMs = std::llround(number(name));
 }
 
 double EngineSettings::number(const QString &name) const

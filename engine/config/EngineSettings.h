@@ -8,6 +8,14 @@
 
 class RegistryStore;
 
+// The transmit time limit and key-up delay, as the settings dialog's fields give them.
+struct TransmitTiming
+{
+    double upMinutes = 0;      // TxUpTime: minutes of transmitting before a pause; 0 for none
+    double downSeconds = 0;    // TxDownTime: seconds of the pause
+    qint64 keyUpDelayMs = 0;   // TxDelay: after keying, before data goes out
+};
+
 // The engine's live settings: the current text of every settings-dialog field, which
 // every part of the engine reads at the moment of use, plus the engine-wide copies that
 // are refreshed only at start-up and at each save. The dialog mirrors this object.
@@ -26,6 +34,8 @@ public:
     void setText(const QString &name, const QString &value);
     double number(const QString &name) const;  // leading numeric part
     bool checked(const QString &name) const;   // a check box: its text read as a truth value
+    // Typed view of the timing fields, kept up to date by setText.
+    const TransmitTiming &transmitTiming() const { return m_transmitTiming; }
 
     // Engine-wide copies.
     QString ingestPath() const { return m_ingestPath; }   // with one trailing "/", or empty
@@ -56,9 +66,11 @@ signals:
 
 private:
     void setIngestPathFromStored(const QString &stored);
+    void refreshViews(const QString &name);
 
     QString m_programDir;
     QHash<QString, QString> m_fields;
+    TransmitTiming m_transmitTiming;
     QString m_ingestPath;
     int m_engineNumber = 0;
     qint64 m_logSizeLimit = 100000;

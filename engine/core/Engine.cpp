@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "ActivityIndicator.h"
 #include "Clock.h"
 #include "EngineWindow.h"
 #include "FeedSender.h"
@@ -8,40 +9,30 @@
 #include "TransmitPort.h"
 #include "ErrorReport.h"
 #include "FolderPurger.h"
-#include "Indicators.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
 #include "MakePacket.h"
 #include "PrioritySending.h"
 #include "QueuePromotion.h"
+#include "QueueDirectories.h"
 #include "QueueState.h"
+#include "TickDuties.h"
+#include "TransmitStatistics.h"
 #include "OperatorMessages.h"
 #include "ProgramVersion.h"
 #include "RegistryExport.h"
 #include "RegistryStore.h"
 #include "RunTimeError.h"
 #include "SystemErrors.h"
-#include "TextValues.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <numeric>
 
 using OperatorMessages::Icon;
 
 namespace {
 
 constexpr int TickIntervalMs = 125;
-
-QStringList dataDirectoryNames()
-{
-    QStringList names;
-    for (int n = 1; n <= 11; ++n)
-        names.append(QStringLiteral("KvPri%1").arg(n));
-    names << QStringLiteral("KvXmit") << QStringLiteral("KvSent");
-    return names;
-}
 
 void createDirectory(const QString &path)
 {
@@ -54,7 +45,7 @@ void createDirectory(const QString &path)
 } // namespace
 
 Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port,
-               QObject *parent)
+               std::unique_ptr<TickDuties> duties, QObject *parent)
     : QObject(parent)
     , m_settings(programDir)
     , m_log({programDir + QStringLiteral("/KvLog.txt"), programDir + QStringLiteral("/KvLog.old"),
@@ -74,12 +65,18 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_feed = std::make_unique<FeedSender>();
     m_lists = std::make_unique<KeywordLists>(programDir);
     m_queues = std::make_unique<QueueState>(m_labels);
+    m_statistics = std::make_unique<TransmitStatistics>(m_settings, m_labels);
+    m_activity = std::make_unique<ActivityIndicator>(m_labels);
+    m_duties = duties ? std::move(duties) : std::make_unique<TickDuties>();
     m_intake = std::make_unique<IngestScan>(m_settings, *m_lists);
     m_promotion = std::make_unique<QueuePromotion>(m_settings, *m_queues);
     m_sending = std::make_unique<PrioritySending>(
-        m_settings, *m_queues, handover, [this](PacketHandover &h) { MakePacket(h, m_settings, m_labels); },
+        m_settings, *m_queues, *m_statistics,
+        [this](PacketBlock &block) { return MakePacket(block, m_settings, m_labels); },
         [this] { return m_comPort->outBufferCount(); });
-    m_tick = std::make_unique<MainTick>(*this);
+    m_tick = std::make_unique<MainTick>(MainTick::Parts{m_settings, m_labels, *m_transmitPort, *m_feed, *m_intake,
+                                                        *m_promotion, *m_sending, *m_statistics, *m_activity,
+                                                        *m_duties});
     Timer1.setInterval(TickIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &Engine::tick);
 }
@@ -104,15 +101,12 @@ void Engine::start(EngineWindow &window)
                               .arg(ProgramVersion::Major)
                               .arg(ProgramVersion::Minor)
                               .arg(ProgramVersion::Revision));
-        FeedSequence = 1;
         window.showWindow();
         loadSettingsDialog(window);
-        m_labels.setText(QStringLiteral("lblCompressionRatio"), QStringLiteral("Compression = 1:1"));
-        m_labels.setBackground(QStringLiteral("imgActivity"), Indicators::RedLed);
-        CompressionRatio = 1.0f;
-        showStatistics();
+        m_statistics->showStartUp();
+        m_activity->showRed();
         m_queues->PriorityBlock.fill(1);
-        TransmitStart = Clock::current().now();
+        m_tick->startUp(Clock::current().now());
         startPurger();
         m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
     } catch (const RunTimeError &error) {
@@ -129,48 +123,21 @@ void Engine::tick()
     m_tick->run();
 }
 
-void Engine::runIntake()
-{
-    m_intake->CheckForNewFiles();
-    m_promotion->CheckForNewPriFiles();
-    m_sending->CheckPriorityLists();
-}
-
-qint32 Engine::filesSentTotal() const
-{
-    return std::accumulate(m_queues->FilesSent.cbegin(), m_queues->FilesSent.cend(), qint32(0));
-}
-
-void Engine::logDailyStatistics(bool resetAfterwards)
-{
-    const QString source = QStringLiteral("Stats");
-    WriteLog(source, m_labels.text(QStringLiteral("lblThroughput")));
-    WriteLog(source, QStringLiteral("Fills Sent: ") + QString::number(m_queues->FillsSent));
-    WriteLog(source, QStringLiteral("Files Sent: ") + QString::number(filesSentTotal()));
-    for (int p = 0; p < QueueState::PriorityCount; ++p)
-        WriteLog(source, QStringLiteral("Priority %1 Maximum Count: %2")
-                             .arg(p + 1, 2, 10, QLatin1Char('0'))
-                             .arg(m_queues->MaxCount[size_t(p)]));
-    if (!resetAfterwards)
-        return;
-    UncompressedBytes = 0;
-    CompressedBytes = 0;
-    m_queues->FillsSent = 0;
-    m_queues->FilesSent.fill(0);
-    m_queues->MaxCount.fill(0);
-}
-
 bool Engine::isPausing() const
 {
     return m_tick->isPausing();
 }
 
+void Engine::toggleDiagnostics()
+{
+    m_tick->toggleDiagnostics();
+}
+
 void Engine::createDataDirectories()
 {
-    const QString root = m_settings.dataRoot();
-    createDirectory(root);
-    for (const QString &name : dataDirectoryNames())
-        createDirectory(root + u'/' + name);
+    createDirectory(m_settings.dataRoot());
+    for (const QString &directory : QueueDirectories::all(m_settings))
+        createDirectory(directory);
 }
 
 void Engine::loadSettingsDialog(EngineWindow &window)
@@ -184,20 +151,12 @@ void Engine::loadSettingsDialog(EngineWindow &window)
     m_settings.takeShowErrors();
 }
 
-void Engine::showStatistics()
-{
-    m_labels.setText(QStringLiteral("lblThroughput"),
-                     QStringLiteral("Throughput = ")
-                         + TextValues::decimalText(double(CompressionRatio) * m_settings.number(Setting::ComBaud))
-                         + QStringLiteral(" BPS"));
-}
-
 void Engine::startPurger()
 {
     m_purger = std::make_unique<FolderPurger>();
     const float hours = float(m_settings.number(Setting::PurgeTime));
-    for (const QString &folder : {QStringLiteral("/KvXmit/"), QStringLiteral("/KvSent/")}) {
-        m_purger->setFolder(m_settings.dataRoot() + folder);
+    for (const QString &folder : {QueueDirectories::transmit(m_settings), QueueDirectories::sent(m_settings)}) {
+        m_purger->setFolder(folder);
         m_purger->setAgeLimit(hours);
         m_purger->takeFolder();
     }

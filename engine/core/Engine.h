@@ -4,15 +4,14 @@
 #include "ComPort.h"
 #include "EngineSettings.h"
 #include "LabelBoard.h"
-#include "PacketHandover.h"
+#include "TickDuties.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 
+class ActivityIndicator;
 class IngestScan;
 class KeywordLists;
 class PrioritySending;
@@ -24,17 +23,20 @@ class FeedSender;
 class FolderPurger;
 class MainTick;
 class TransmitPort;
+class TransmitStatistics;
 
-// The retransmission engine without its windows: start-up, shutdown, the engine-wide
-// state and the main timer. The main window shows it and forwards the operator's commands.
+// The retransmission engine without its windows: wires its parts together, runs start-up
+// and shutdown and drives the main timer. The main window shows it and forwards the
+// operator's commands.
 class Engine : public QObject
 {
     Q_OBJECT
 
 public:
     // port: the transmit port's backend; the serial port when none is given.
+    // duties: the tick's identification, schedule and block compression; none by default.
     Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port = nullptr,
-           QObject *parent = nullptr);
+           std::unique_ptr<TickDuties> duties = nullptr, QObject *parent = nullptr);
     ~Engine() override;
 
     static QString caption() { return QStringLiteral("EMWIN ReTransmission Engine - By Quellmark"); }
@@ -58,36 +60,19 @@ public:
     void tick();
     bool isPausing() const;
 
+    // The status line was clicked: timer diagnostics on or off.
+    void toggleDiagnostics();
+
     TransmitPort &transmitPort() { return *m_transmitPort; }
     KeywordLists &keywordLists() { return *m_lists; }
     QueueState &queues() { return *m_queues; }
-    // The intake and queue routines of one tick, in their order.
-    void runIntake();
-    qint32 filesSentTotal() const;
-    // The six-hourly statistics lines; at midnight the daily counters start again.
-    void logDailyStatistics(bool resetAfterwards);
-    FeedSender &feedSender() { return *m_feed; }
-
-    // Duties of the tick that later parts of the engine fill in.
-    std::function<void()> identifyStation;
-    std::function<void()> processSchedule;
-    std::function<void()> compressBlock;
-
-    // State the main timer and the queues carry between ticks.
-    PacketHandover handover;
-    qint32 FeedSequence = 1;
-    QDateTime TransmitStart;
-    float CompressionRatio = 1.0f;
-    qint32 UncompressedBytes = 0;
-    qint32 CompressedBytes = 0;
-    qint32 LastSecond = 0;
-    bool DiagnosticsShown = false;
+    TransmitStatistics &statistics() { return *m_statistics; }
+    MainTick &mainTick() { return *m_tick; }
 
 private:
     void createDataDirectories();
     void loadSettingsDialog(EngineWindow &window);
     void startPurger();
-    void showStatistics();
     QString exportFilePath() const { return programDir() + QStringLiteral("/QmRegSet.txt"); }
 
     EngineSettings m_settings;
@@ -99,6 +84,9 @@ private:
     std::unique_ptr<FeedSender> m_feed;
     std::unique_ptr<KeywordLists> m_lists;
     std::unique_ptr<QueueState> m_queues;
+    std::unique_ptr<TransmitStatistics> m_statistics;
+    std::unique_ptr<ActivityIndicator> m_activity;
+    std::unique_ptr<TickDuties> m_duties;
     std::unique_ptr<IngestScan> m_intake;
     std::unique_ptr<QueuePromotion> m_promotion;
     std::unique_ptr<PrioritySending> m_sending;

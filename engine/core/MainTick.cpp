@@ -1,17 +1,27 @@
 #include "MainTick.h"
 
+#include "ActivityIndicator.h"
 #include "Clock.h"
 #include "ComPort.h"
-#include "Engine.h"
+#include "EngineSettings.h"
 #include "ErrorReport.h"
+#include "FeedDatagram.h"
 #include "FeedSender.h"
 #include "Indicators.h"
+#include "IngestScan.h"
+#include "LabelBoard.h"
+#include "MainLabels.h"
+#include "PrioritySending.h"
+#include "QueueDirectories.h"
+#include "QueuePromotion.h"
 #include "RunTimeError.h"
 #include "TextValues.h"
+#include "TickDuties.h"
 #include "TransmitPort.h"
+#include "TransmitStatistics.h"
 
 #include <QDir>
-#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -48,8 +58,8 @@ QString signedText(double value)
 
 } // namespace
 
-MainTick::MainTick(Engine &engine)
-    : m_engine(engine)
+MainTick::MainTick(const Parts &parts)
+    : m_parts(parts)
 {
 }
 
@@ -63,6 +73,12 @@ void MainTick::guarded(Step step)
     }
 }
 
+void MainTick::startUp(const QDateTime &now)
+{
+    FeedSequence = FeedDatagram::FirstSequence;
+    TransmitStart = now;
+}
+
 void MainTick::run()
 {
     if (m_pause != Pause::None) {
@@ -71,8 +87,8 @@ void MainTick::run()
         if (!resumed)
             return;
         // The rest of the tick that started the pause runs now that it is over.
-        guarded([&] { m_engine.runIntake(); });
-        showStatistics();
+        guarded([&] { runIntake(); });
+        m_parts.statistics.show();
         sendPendingPacket();
         return;
     }
@@ -80,11 +96,11 @@ void MainTick::run()
     const QDateTime now = Clock::current().now();
     const int s = newSecond(now);
     guarded([&] { showDiagnostics(s, now); });
-    if (!m_engine.transmitPort().ComPortOpen()) {
-        m_engine.labels().setText(QStringLiteral("lblDataRate"), QStringLiteral("No Com Port Open"));
+    if (!m_parts.transmitPort.ComPortOpen()) {
+        m_parts.labels.setText(MainLabels::DataRate, QStringLiteral("No Com Port Open"));
         return;
     }
-    if (m_engine.settings().ingestPath().isEmpty())
+    if (m_parts.settings.ingestPath().isEmpty())
         return;
     countDownIdentification(s);
     guarded([&] { identifyWhenDue(); });
@@ -92,7 +108,7 @@ void MainTick::run()
     guarded([&] {
         if (!timeLimitExpired(now))
             return;
-        m_engine.transmitPort().port().write(QByteArrayLiteral("Transmit Timeout"));
+        m_parts.transmitPort.port().write(QByteArrayLiteral("Transmit Timeout"));
         m_pause = Pause::Draining;
         pausing = !continuePause();
     });
@@ -100,8 +116,8 @@ void MainTick::run()
         return;
     guarded([&] { onceAMinute(s); });
     guarded([&] { blinkActivity(); });
-    guarded([&] { m_engine.runIntake(); });
-    showStatistics();
+    guarded([&] { runIntake(); });
+    m_parts.statistics.show();
     guarded([&] { compressBlockWhenDue(s); });
     logStatistics(s);
     sendPendingPacket();
@@ -110,81 +126,80 @@ void MainTick::run()
 int MainTick::newSecond(const QDateTime &now)
 {
     const int second = now.time().second();
-    if (second == m_engine.LastSecond)
+    if (second == LastSecond)
         return NoNewSecond;
-    m_engine.LastSecond = second;
+    LastSecond = second;
     return second;
 }
 
 void MainTick::showDiagnostics(int s, const QDateTime &now)
 {
-    if (!m_engine.DiagnosticsShown)
+    if (!m_diagnosticsShown)
         return;
-    m_engine.labels().setText(QStringLiteral("lblStatus2"),
-                              significantDigits(s) + QStringLiteral(" ") + significantDigits(now.time().second())
-                                  + QStringLiteral(" ")
-                                  + QStringLiteral("%1").arg(m_engine.transmitPort().port().outBufferCount(), 4, 10,
-                                                             QLatin1Char('0')));
+    m_parts.labels.setText(MainLabels::Diagnostics,
+                           significantDigits(s) + QStringLiteral(" ") + significantDigits(now.time().second())
+                               + QStringLiteral(" ")
+                               + QStringLiteral("%1").arg(m_parts.transmitPort.port().outBufferCount(), 4, 10,
+                                                          QLatin1Char('0')));
 }
 
 void MainTick::countDownIdentification(int s)
 {
     if (s != 30)
         return;
-    EngineSettings &settings = m_engine.settings();
+    EngineSettings &settings = m_parts.settings;
     const double left = settings.number(Setting::TimeLeft) - 1;
     settings.setText(Setting::TimeLeft, left < 0 ? QStringLiteral("0") : signedText(left));
 }
 
 void MainTick::identifyWhenDue()
 {
-    EngineSettings &settings = m_engine.settings();
+    EngineSettings &settings = m_parts.settings;
     if (settings.number(Setting::CWIDTime) <= 0 || settings.number(Setting::TimeLeft) != 0)
         return;
-    if (m_engine.identifyStation)
-        m_engine.identifyStation();
+    m_parts.duties.identifyStation();
     settings.setText(Setting::TimeLeft, settings.text(Setting::CWIDTime));
 }
 
 bool MainTick::timeLimitExpired(const QDateTime &now) const
 {
-    const double transmitMinutes = m_engine.settings().number(Setting::TxUpTime);
-    return transmitMinutes > 0 && m_engine.transmitPort().port().requestToSend()
-        && double(minuteBoundaries(m_engine.TransmitStart, now)) > transmitMinutes;
+    const double transmitMinutes = m_parts.settings.transmitTiming().upMinutes;
+    return transmitMinutes > 0 && m_parts.transmitPort.port().requestToSend()
+        && double(minuteBoundaries(TransmitStart, now)) > transmitMinutes;
 }
 
 // Advances the pause as far as the clock allows; true once it is over.
 bool MainTick::continuePause()
 {
-    LabelBoard &labels = m_engine.labels();
-    ComPort &port = m_engine.transmitPort().port();
-    const EngineSettings &settings = m_engine.settings();
+    LabelBoard &labels = m_parts.labels;
+    ComPort &port = m_parts.transmitPort.port();
+    const TransmitTiming timing = m_parts.settings.transmitTiming();
     const QDateTime now = Clock::current().now();
     if (m_pause == Pause::Draining) {
         // A port that fails while draining has nothing left to drain.
         if (port.outBufferCount() > 0)
             return false;
-        labels.setBackground(QStringLiteral("lblActivefile"), Indicators::Paused);
-        labels.setText(QStringLiteral("lblActivefile"), QStringLiteral("Paused"));
-        labels.setText(QStringLiteral("lblBlkPktNum"), QString());
-        labels.setText(QStringLiteral("lblBlkPktTot"), QString());
+        labels.setBackground(MainLabels::ActiveFile, Indicators::Paused);
+        labels.setText(MainLabels::ActiveFile, QStringLiteral("Paused"));
+        labels.setText(MainLabels::BlockNumber, QString());
+        labels.setText(MainLabels::BlockTotal, QString());
         m_pause = Pause::Resting;
-        m_engine.TransmitStart = now;
+        TransmitStart = now;
         port.setRequestToSend(false);
     }
     if (m_pause == Pause::Resting) {
-        if (double(secondBoundaries(m_engine.TransmitStart, now)) <= settings.number(Setting::TxDownTime))
+        if (double(secondBoundaries(TransmitStart, now)) <= timing.downSeconds)
             return false;
-        m_engine.TransmitStart = now;
+        TransmitStart = now;
         m_keyedAt = now;
         m_pause = Pause::KeyUpDelay;
         port.setRequestToSend(true);
     }
     if (m_pause == Pause::KeyUpDelay) {
-        if (now < m_keyedAt.addMSecs(std::llround(settings.number(Setting::TxDelay))))
+        if (now < m_keyedAt.addMSecs(timing.keyUpDelayMs))
             return false;
-        labels.setBackground(QStringLiteral("lblActivefile"), Indicators::Resumed);
-        labels.setText(QStringLiteral("lblActivefile"), QString());
+        labels.setBackground(MainLabels::ActiveFile, Indicators::Resumed);
+        labels.setText(MainLabels::ActiveFile, QString());
         m_pause = Pause::None;
     }
     return true;
@@ -194,45 +209,32 @@ void MainTick::onceAMinute(int s)
 {
     if (s != 0)
         return;
-    if (m_engine.processSchedule)
-        m_engine.processSchedule();
-    m_engine.labels().setText(QStringLiteral("lblFilesSent"), QString::number(m_engine.filesSentTotal()));
+    m_parts.duties.processSchedule();
+    m_parts.statistics.showFilesSent();
 }
 
 void MainTick::blinkActivity()
 {
-    if (m_engine.transmitPort().port().outBufferCount() <= 0)
-        return;
-    LabelBoard &labels = m_engine.labels();
-    const bool red = labels.background(QStringLiteral("imgActivity")) == Indicators::RedLed;
-    labels.setBackground(QStringLiteral("imgActivity"), red ? Indicators::YellowLed : Indicators::RedLed);
+    if (m_parts.transmitPort.port().outBufferCount() > 0)
+        m_parts.activity.blink();
 }
 
-void MainTick::showStatistics()
+void MainTick::runIntake()
 {
-    const float ratio = m_engine.CompressionRatio;
-    if (ratio <= 0)
-        return;
-    LabelBoard &labels = m_engine.labels();
-    const QString baud = m_engine.settings().text(Setting::ComBaud);
-    labels.setText(QStringLiteral("lblCompressionRatio"), QStringLiteral("Compression Ratio = ")
-                                                              + TextValues::decimalText(std::round(double(ratio) * 10000.0) / 10000.0)
-                                                              + QStringLiteral(":1"));
-    labels.setText(QStringLiteral("lblDataRate"), QStringLiteral("Transmitting ") + baud + QStringLiteral(" BPS"));
-    labels.setText(QStringLiteral("lblThroughput"),
-                   QStringLiteral("Throughput = ")
-                       + QString::number(qint64(std::floor(double(ratio) * TextValues::leadingNumber(baud))))
-                       + QStringLiteral(" BPS"));
+    m_parts.intake.CheckForNewFiles();
+    m_parts.promotion.CheckForNewPriFiles();
+    if (std::optional<QByteArray> packet = m_parts.sending.CheckPriorityLists(PendingPacket.has_value()))
+        PendingPacket = std::move(packet);
 }
 
 void MainTick::compressBlockWhenDue(int s)
 {
     if (s % 15 != 0)
         return;
-    const QString directory = m_engine.settings().dataRoot() + QStringLiteral("/KvPri11");
+    const QString directory = QueueDirectories::priority(m_parts.settings, QueueDirectories::BlockCompression);
     const qsizetype waiting = QDir(directory).entryList(QDir::Files).size();
-    if (m_engine.compressBlock && m_engine.settings().number(Setting::CompressNbrFiles) <= double(waiting))
-        m_engine.compressBlock();
+    if (m_parts.settings.number(Setting::CompressNbrFiles) <= double(waiting))
+        m_parts.duties.compressBlock();
 }
 
 void MainTick::logStatistics(int s)
@@ -240,20 +242,18 @@ void MainTick::logStatistics(int s)
     const QDateTime now = Clock::current().now();
     if (s != 0 || now.time().minute() != 0 || now.time().hour() % 6 != 0)
         return;
-    m_engine.logDailyStatistics(now.time().hour() == 0);
+    m_parts.statistics.logDaily(now.time().hour() == 0);
 }
 
 void MainTick::sendPendingPacket()
 {
-    QByteArray &packet = m_engine.handover.PendingPacket;
-    if (packet.isEmpty())
+    if (!PendingPacket)
         return;
-    guarded([&] { m_engine.transmitPort().port().write(packet); });
-    if (m_engine.settings().packetHost()) {
-        guarded([&] { m_engine.feedSender().sendPacket(m_engine.FeedSequence, packet); });
+    const QByteArray packet = *std::exchange(PendingPacket, std::nullopt);
+    guarded([&] { m_parts.transmitPort.port().write(packet); });
+    if (m_parts.settings.packetHost()) {
+        guarded([&] { m_parts.feed.sendPacket(FeedSequence, packet); });
         // A datagram that failed still used its number: the server sees the gap.
-        if (++m_engine.FeedSequence > 60)
-            m_engine.FeedSequence = 1;
+        FeedSequence = FeedDatagram::nextSequence(FeedSequence);
     }
-    packet.clear();
 }

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 
-class Engine;
+#include <optional>
+
+class ActivityIndicator;
+class EngineSettings;
+class FeedSender;
+class IngestScan;
+class LabelBoard;
+class PrioritySending;
+class QueuePromotion;
+class TickDuties;
+class TransmitPort;
+class TransmitStatistics;
 
 // One tick of the main timer: every duty of the engine in its fixed order, ending with
 // the send of the one packet the queues prepared. A transmit pause spans many ticks;
@@ -11,10 +23,36 @@ class Engine;
 class MainTick
 {
 public:
-    explicit MainTick(Engine &engine);
+    // What the tick drives, all owned by the engine.
+    struct Parts
+    {
+        EngineSettings &settings;
+        LabelBoard &labels;
+        TransmitPort &transmitPort;
+        FeedSender &feed;
+        IngestScan &intake;
+        QueuePromotion &promotion;
+        PrioritySending &sending;
+        TransmitStatistics &statistics;
+        ActivityIndicator &activity;
+        TickDuties &duties;
+    };
 
+    explicit MainTick(const Parts &parts);
+
+    // Start-up: the feed numbering starts again and the transmit time limit counts from now.
+    void startUp(const QDateTime &now);
     void run();
     bool isPausing() const { return m_pause != Pause::None; }
+
+    // The status line's timer diagnostics, switched by clicking it.
+    void toggleDiagnostics() { m_diagnosticsShown = !m_diagnosticsShown; }
+    bool diagnosticsShown() const { return m_diagnosticsShown; }
+
+    QDateTime transmitStart() const { return TransmitStart; }
+    int feedSequence() const { return FeedSequence; }
+    // A packet for the end of the next tick; the queues build none while one is held.
+    void holdPacket(const QByteArray &packet) { PendingPacket = packet; }
 
 private:
     enum class Pause { None, Draining, Resting, KeyUpDelay };
@@ -27,7 +65,7 @@ private:
     bool continuePause();
     void onceAMinute(int s);
     void blinkActivity();
-    void showStatistics();
+    void runIntake();
     void compressBlockWhenDue(int s);
     void logStatistics(int s);
     void sendPendingPacket();
@@ -36,7 +74,12 @@ private:
     template<typename Step>
     void guarded(Step step);
 
-    Engine &m_engine;
+    Parts m_parts;
     Pause m_pause = Pause::None;
     QDateTime m_keyedAt;
+    QDateTime TransmitStart;
+    int LastSecond = 0;
+    int FeedSequence = 1;
+    bool m_diagnosticsShown = false;
+    std::optional<QByteArray> PendingPacket;
 };

@@ -5,6 +5,7 @@
 #include "EngineSettings.h"
 #include "ErrorReport.h"
 #include "LabelBoard.h"
+#include "MainLabels.h"
 #include "PacketFile.h"
 #include "RunTimeError.h"
 #include "SystemErrors.h"
@@ -20,35 +21,36 @@ QString withoutTrailingBlanks(QString text)
 
 } // namespace
 
-void MakePacket(PacketHandover &handover, const EngineSettings &settings, LabelBoard &mainLabels)
+std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings, LabelBoard &mainLabels)
 {
-    handover.TotalBlocks = 0;
-    const QString name = EmwinPacket::nameField(handover.CurrentFile);
+    block.TotalBlocks = 0;
+    const QString name = EmwinPacket::nameField(block.CurrentFile);
+    QByteArray packet;
     try {
-        const PacketFile::Facts facts = PacketFile::facts(handover.CurrentFile);
-        handover.TotalBlocks = EmwinPacket::blockTotal(facts.size);
-        if (handover.CurrentBlock > handover.TotalBlocks)
-            return;
+        const PacketFile::Facts facts = PacketFile::facts(block.CurrentFile);
+        block.TotalBlocks = EmwinPacket::blockTotal(facts.size);
+        if (block.CurrentBlock > block.TotalBlocks)
+            return std::nullopt;
 
-        mainLabels.setText(QStringLiteral("lblBlkPktTot"), u' ' + QString::number(handover.TotalBlocks));
-        mainLabels.setText(QStringLiteral("lblBlkPktNum"), u' ' + QString::number(handover.CurrentBlock));
-        mainLabels.setText(QStringLiteral("lblActivefile"), name);
+        mainLabels.setText(MainLabels::BlockTotal, u' ' + QString::number(block.TotalBlocks));
+        mainLabels.setText(MainLabels::BlockNumber, u' ' + QString::number(block.CurrentBlock));
+        mainLabels.setText(MainLabels::ActiveFile, name);
 
-        const QByteArray data = PacketFile::readBlock(handover.CurrentFile, handover.CurrentBlock);
-        handover.PendingPacket =
-            EmwinPacket::build(name, handover.CurrentBlock, handover.TotalBlocks, data, facts.modifiedUtc);
+        const QByteArray data = PacketFile::readBlock(block.CurrentFile, block.CurrentBlock);
+        packet = EmwinPacket::build(name, block.CurrentBlock, block.TotalBlocks, data, facts.modifiedUtc);
     } catch (const RunTimeError &error) {
         if (error.number == SystemErrors::FileNotFound)
             WriteLog(QStringLiteral("MakePacket"), QStringLiteral("Queued file ") + name + QStringLiteral(" was deleted by purge."));
         else
             ReportError(error, QStringLiteral("frmMain"), QStringLiteral("MakePacket"),
-                        QStringLiteral(" File Name: ") + handover.CurrentFile);
-        return;
+                        QStringLiteral(" File Name: ") + block.CurrentFile);
+        return std::nullopt;
     }
 
     if (settings.checked(Setting::LogProgram))
         WriteLog(QStringLiteral("Packet Sent"), QStringLiteral("%1 %2/%3")
                                                     .arg(withoutTrailingBlanks(name))
-                                                    .arg(handover.CurrentBlock)
-                                                    .arg(handover.TotalBlocks));
+                                                    .arg(block.CurrentBlock)
+                                                    .arg(block.TotalBlocks));
+    return packet;
 }

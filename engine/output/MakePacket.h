@@ -1,11 +1,15 @@
 #pragma once
 
-#include "PacketHandover.h"
+#include "PacketBlock.h"
+
+#include <QByteArray>
+
+#include <optional>
 
 class EngineSettings;
 class LabelBoard;
 
-// Packs block CurrentBlock of CurrentFile into PendingPacket and sets TotalBlocks; shows
-// the name and block numbers on the main window's labels. A file that is gone or cannot
-// be read is logged or reported, and PendingPacket keeps its value.
-void MakePacket(PacketHandover &handover, const EngineSettings &settings, LabelBoard &mainLabels);
+// Packs block CurrentBlock of CurrentFile, sets TotalBlocks and shows the name and block
+// numbers on the main window's labels. No packet past the last block; a file that is
+// gone or cannot be read is logged or reported and gives no packet.
+std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings, LabelBoard &mainLabels);

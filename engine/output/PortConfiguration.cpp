@@ -28,7 +28,12 @@ LineSettings::StopBits stopBitsFrom(const QString &field, const QString &text)
 
 LineSettings LineSettings::parse(const QString &text)
 {
-    const QStringList fields = text.split(u',');
+    return fromFields(text.split(u','));
+}
+
+LineSettings LineSettings::fromFields(const QStringList &fields)
+{
+    const QString text = fields.join(u',');
     if (fields.size() != 4)
         invalid(text);
     LineSettings settings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Line settings of the serial port, read from the text "1200,N,8,2" (data rate, parity,
 // data bits, stop bits).
@@ -15,6 +16,8 @@ struct LineSettings
 
     // Throws RunTimeError (invalid property value) for a text that names no valid setting.
     static LineSettings parse(const QString &text);
+    // The same from the four fields: rate, parity, data bits, stop bits.
+    static LineSettings fromFields(const QStringList &fields);
 
     // Start bit, data bits, parity bit and stop bits of one character on the wire.
     double bitsPerCharacter() const;

@@ -5,31 +5,10 @@
 #include "EngineSettings.h"
 #include "ErrorReport.h"
 #include "LabelBoard.h"
-#include "OutputErrors.h"
+#include "MainLabels.h"
 #include "RunTimeError.h"
-#include "TextValues.h"
 
 #include <cmath>
-#include <limits>
-
-namespace {
-
-const QList<QString> &portParameters()
-{
-    static const QList<QString> names = {Setting::ComPort, Setting::ComBaud, Setting::ComParity, Setting::ComData,
-                                         Setting::ComStopBit};
-    return names;
-}
-
-qint16 portNumberOf(const QString &caption)
-{
-    const double value = std::round(TextValues::leadingNumber(caption));
-    if (value < 1 || value > std::numeric_limits<qint16>::max())
-        throw RunTimeError(OutputErrors::InvalidPortNumber, QStringLiteral("Invalid Port Number"));
-    return qint16(value);
-}
-
-} // namespace
 
 TransmitPort::TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
                            QObject *parent)
@@ -46,17 +25,15 @@ void TransmitPort::OpenComPort()
 {
     m_comPortOpen = false;
     m_mainTimer(false);
-    for (const QString &name : portParameters()) {
-        if (m_settings.text(name).isEmpty())
-            return;
-    }
+    if (!m_portSettings.complete())
+        return;
 
     const QString portCaption = m_settings.text(Setting::ComPort);
     try {
         openAndKey();
     } catch (const RunTimeError &) {
         const QString message = QStringLiteral("Unable to open Com Port # ") + portCaption + u'.';
-        m_mainLabels.setText(QStringLiteral("lblDataRate"), message);
+        m_mainLabels.setText(MainLabels::DataRate, message);
         m_settings.setText(Setting::CommMessage, message);
         return;
     }
@@ -69,12 +46,7 @@ void TransmitPort::OpenComPort()
 void TransmitPort::openAndKey()
 {
     m_port.close();
-    PortConfiguration configuration;
-    configuration.portNumber = portNumberOf(m_settings.text(Setting::ComPort));
-    QStringList line;
-    for (const QString &name : {Setting::ComBaud, Setting::ComParity, Setting::ComData, Setting::ComStopBit})
-        line.append(m_settings.text(name).trimmed());
-    configuration.line = LineSettings::parse(line.join(u','));
+    const PortConfiguration configuration = m_portSettings.configuration();
     m_port.setDataTerminalReady(false);
     m_port.setRequestToSend(false);
     m_port.open(configuration);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortSettingsView.h"
+
 #include <QObject>
 #include <QString>
 
@@ -40,6 +42,7 @@ private:
 
     ComPort &m_port;
     EngineSettings &m_settings;
+    PortSettingsView m_portSettings{m_settings};
     LabelBoard &m_mainLabels;
     TimerSwitch m_mainTimer;
     bool m_comPortOpen = false;

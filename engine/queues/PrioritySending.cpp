@@ -6,14 +6,15 @@
 #include "ErrorReport.h"
 #include "FileUtilities.h"
 #include "LabelBoard.h"
+#include "MainLabels.h"
 #include "QueueDirectories.h"
 #include "QueueState.h"
 #include "RunTimeError.h"
+#include "TransmitStatistics.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 
 namespace {
 
@@ -25,42 +26,40 @@ const QString Location = QStringLiteral("CheckPriorityLists");
 
 } // namespace
 
-PrioritySending::PrioritySending(const EngineSettings &settings, QueueState &queues, PacketHandover &handover,
+PrioritySending::PrioritySending(const EngineSettings &settings, QueueState &queues, TransmitStatistics &statistics,
                                  MakePacketHook makePacket, OutputCount outputCount)
     : m_settings(settings)
     , m_queues(queues)
-    , m_handover(handover)
+    , m_statistics(statistics)
     , m_makePacket(std::move(makePacket))
     , m_outputCount(std::move(outputCount))
 {
 }
 
-void PrioritySending::CheckPriorityLists()
+std::optional<QByteArray> PrioritySending::CheckPriorityLists(bool packetWaiting)
 {
-    if (m_outputCount() > HoldOffBytes || !m_handover.PendingPacket.isEmpty())
-        return;
+    if (packetWaiting || m_outputCount() > HoldOffBytes)
+        return std::nullopt;
     for (int index = 0; index < QueueState::PriorityCount; ++index) {
         if (!m_queues.entries(index).isEmpty() && m_queues.isIdle(index))
             startFile(index);
-        if (!m_queues.PriorityFile[size_t(index)].isEmpty()) {
-            nextBlock(index);
-            return;
-        }
+        if (!m_queues.PriorityFile[size_t(index)].isEmpty())
+            return nextBlock(index);
     }
     insertFill();
+    return std::nullopt;
 }
 
 void PrioritySending::startFile(int index)
 {
     const QStringList queue = m_queues.entries(index);
     const QString head = queue.first();
-    m_queues.setSendingText(index, QStringLiteral("Sending ") + head + QStringLiteral(": 1"));
+    m_queues.setSending(index, {head, 1, 0});
     m_queues.PriorityFile[size_t(index)] = head;
     m_queues.PriorityBlock[size_t(index)] = 1;
     logStart(index, head);
     moveToSent(head);
-    ++m_queues.FilesSent[size_t(index)];
-    m_queues.MaxCount[size_t(index)] = std::max(m_queues.MaxCount[size_t(index)], qint32(queue.size()));
+    m_statistics.fileStarted(index, queue.size());
 }
 
 void PrioritySending::logStart(int index, const QString &name)
@@ -91,34 +90,33 @@ void PrioritySending::moveToSent(const QString &name)
     QFile::remove(queued);
 }
 
-void PrioritySending::nextBlock(int index)
+std::optional<QByteArray> PrioritySending::nextBlock(int index)
 {
     const QString name = m_queues.PriorityFile[size_t(index)];
-    m_handover.CurrentBlock = m_queues.PriorityBlock[size_t(index)];
-    m_handover.CurrentFile = QueueDirectories::sent(m_settings) + name;
+    m_block.CurrentBlock = m_queues.PriorityBlock[size_t(index)];
+    m_block.CurrentFile = QueueDirectories::sent(m_settings) + name;
+    std::optional<QByteArray> packet;
     try {
-        m_makePacket(m_handover);
+        packet = m_makePacket(m_block);
     } catch (const RunTimeError &error) {
         ReportError(error, Module, Location);
     }
     ++m_queues.PriorityBlock[size_t(index)];
-    if (m_handover.CurrentBlock > m_handover.TotalBlocks) {
+    if (m_block.CurrentBlock > m_block.TotalBlocks) {
         finishFile(index);
-        return;
+        return std::nullopt;
     }
-    m_queues.setSendingText(index, QStringLiteral("Sending ") + m_queues.entries(index).value(0) + QStringLiteral(": ")
-                                       + QString::number(m_handover.CurrentBlock) + QStringLiteral(" of ")
-                                       + QString::number(m_handover.TotalBlocks));
+    m_queues.setSending(index, {m_queues.entries(index).value(0), m_block.CurrentBlock, m_block.TotalBlocks});
+    return packet;
 }
 
 void PrioritySending::finishFile(int index)
 {
-    m_handover.PendingPacket.clear();
     m_queues.removeHead(index);
-    m_queues.setSendingText(index, QueueState::idleText(index));
+    m_queues.setIdle(index);
     m_queues.PriorityFile[size_t(index)].clear();
     m_queues.PriorityBlock[size_t(index)] = 1;
-    for (const QString &label : {QStringLiteral("lblActivefile"), QStringLiteral("lblBlkPktNum"), QStringLiteral("lblBlkPktTot")})
+    for (const QString &label : {MainLabels::ActiveFile, MainLabels::BlockNumber, MainLabels::BlockTotal})
         m_queues.labels().setText(label, QString());
 }
 
@@ -132,5 +130,5 @@ void PrioritySending::insertFill()
     } catch (const RunTimeError &) {
         // Nothing inserted this time; the next idle tick tries again.
     }
-    ++m_queues.FillsSent;
+    m_statistics.fillInserted();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "PacketHandover.h"
+#include "PacketBlock.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class EngineSettings;
 class QueueState;
+class TransmitStatistics;
 
 // Chooses what goes out next: the highest priority with a file to send gets the next
 // block, a higher priority interrupts a lower one between blocks, and the fill file is
@@ -15,29 +18,30 @@ class QueueState;
 class PrioritySending
 {
 public:
-    // Builds the packet of handover.CurrentBlock of handover.CurrentFile into
-    // PendingPacket and sets TotalBlocks.
-    using MakePacketHook = std::function<void(PacketHandover &)>;
+    // Packs block.CurrentBlock of block.CurrentFile and sets block.TotalBlocks.
+    using MakePacketHook = std::function<std::optional<QByteArray>(PacketBlock &)>;
     // Bytes still waiting in the serial port's output buffer.
     using OutputCount = std::function<qint64()>;
 
-    PrioritySending(const EngineSettings &settings, QueueState &queues, PacketHandover &handover,
+    PrioritySending(const EngineSettings &settings, QueueState &queues, TransmitStatistics &statistics,
                     MakePacketHook makePacket, OutputCount outputCount);
 
-    // Once per tick: builds at most one packet into the hand-over.
-    void CheckPriorityLists();
+    // Once per tick: the packet of the next block, if one is due. Nothing is chosen while
+    // the previous packet has not been handed on (packetWaiting) or the port is busy.
+    std::optional<QByteArray> CheckPriorityLists(bool packetWaiting = false);
 
 private:
     void startFile(int index);
     void moveToSent(const QString &name);
     void logStart(int index, const QString &name);
-    void nextBlock(int index);
+    std::optional<QByteArray> nextBlock(int index);
     void finishFile(int index);
     void insertFill();
 
     const EngineSettings &m_settings;
     QueueState &m_queues;
-    PacketHandover &m_handover;
+    TransmitStatistics &m_statistics;
     MakePacketHook m_makePacket;
     OutputCount m_outputCount;
+    PacketBlock m_block;
 };

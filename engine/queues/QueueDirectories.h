@@ -3,11 +3,16 @@
 #include "EngineSettings.h"
 
 #include <QString>
+#include <QStringList>
 
 // The queue directories under the data root, each with its trailing "/".
 namespace QueueDirectories {
 
-// KvPri1 to KvPri10 are the priority queues, KvPri11 the files awaiting block compression.
+inline constexpr int PriorityCount = 10;
+// KvPri11 holds the files awaiting block compression.
+inline constexpr int BlockCompression = 11;
+
+// KvPri1 to KvPri10 are the priority queues.
 inline QString priority(const EngineSettings &settings, int number)
 {
     return settings.dataRoot() + QStringLiteral("/KvPri") + QString::number(number) + u'/';
@@ -21,6 +26,16 @@ inline QString transmit(const EngineSettings &settings)
 inline QString sent(const EngineSettings &settings)
 {
     return settings.dataRoot() + QStringLiteral("/KvSent/");
+}
+
+// Every directory the engine keeps under the data root.
+inline QStringList all(const EngineSettings &settings)
+{
+    QStringList directories;
+    for (int number = 1; number <= BlockCompression; ++number)
+        directories.append(priority(settings, number));
+    directories << transmit(settings) << sent(settings);
+    return directories;
 }
 
 } // namespace QueueDirectories

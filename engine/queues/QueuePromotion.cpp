@@ -67,7 +67,7 @@ void QueuePromotion::promote(int index, int &retries)
 int QueuePromotion::replaceSameProduct(int index, const QString &name)
 {
     const QStringList queue = m_queues.entries(index);
-    const int start = m_queues.sendingText(index).startsWith(u'P') ? 0 : 1;
+    const int start = m_queues.isIdle(index) ? 0 : 1;
     const QString stem = FileNames::FileNameStem(name);
     for (int row = start; row < queue.size(); ++row) {
         if (FileNames::FileNameStem(queue[row]) != stem)

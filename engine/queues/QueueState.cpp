@@ -1,18 +1,14 @@
 #include "QueueState.h"
 
 #include "LabelBoard.h"
+#include "MainLabels.h"
 
 QueueState::QueueState(LabelBoard &mainLabels)
     : m_labels(mainLabels)
 {
     PriorityBlock.fill(1);
     for (int index = 0; index < PriorityCount; ++index)
-        setSendingText(index, idleText(index));
-}
-
-QString QueueState::sendingLabel(int index)
-{
-    return QStringLiteral("lblSending_") + QString::number(index);
+        setIdle(index);
 }
 
 QString QueueState::idleText(int index)
@@ -41,12 +37,18 @@ void QueueState::removeHead(int index)
         queue.removeRows(0, 1);
 }
 
-QString QueueState::sendingText(int index) const
+void QueueState::setSending(int index, const Sending &sending)
 {
-    return m_labels.text(sendingLabel(index));
+    m_sending[size_t(index)] = sending;
+    m_labels.setText(MainLabels::sending(index), sendingText(index, sending));
 }
 
-void QueueState::setSendingText(int index, const QString &text)
+QString QueueState::sendingText(int index, const Sending &sending)
 {
-    m_labels.setText(sendingLabel(index), text);
+    if (sending.file.isEmpty())
+        return idleText(index);
+    QString text = QStringLiteral("Sending ") + sending.file + QStringLiteral(": ") + QString::number(sending.block);
+    if (sending.totalBlocks > 0)
+        text += QStringLiteral(" of ") + QString::number(sending.totalBlocks);
+    return text;
 }

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "MainTick.h"
 #include "FakeEngineWindow.h"
 #include "FolderPurger.h"
 #include "RecordingComPort.h"
@@ -45,7 +46,7 @@ private slots:
         QVERIFY(engine.isTimerActive());
         QCOMPARE(engine.labels().text("lblCompressionRatio"), "Compression = 1:1");
         QCOMPARE(engine.labels().text("lblThroughput"), "Throughput = 1200 BPS");
-        QCOMPARE(engine.TransmitStart, env.clock.now());
+        QCOMPARE(engine.mainTick().transmitStart(), env.clock.now());
         QVERIFY(env.messages.messages.isEmpty());
     }
 

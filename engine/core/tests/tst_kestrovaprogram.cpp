@@ -1,5 +1,7 @@
 #include "Engine.h"
 #include "KestrovaProgram.h"
+#include "MainLabels.h"
+#include "MainTick.h"
 #include "PseudoTerminalPair.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
@@ -134,11 +136,22 @@ private slots:
         auto *lblStatus2 = program.mainWindow()->findChild<QLabel *>("lblStatus2");
         QVERIFY(lblStatus2);
         QTest::mouseClick(lblStatus2, Qt::LeftButton);
-        QVERIFY(program.engine()->DiagnosticsShown);
+        QVERIFY(program.engine()->mainTick().diagnosticsShown());
         program.engine()->tick();
         QVERIFY(!lblStatus2->text().isEmpty());
         QTest::mouseClick(lblStatus2, Qt::LeftButton);
-        QVERIFY(!program.engine()->DiagnosticsShown);
+        QVERIFY(!program.engine()->mainTick().diagnosticsShown());
+        program.mainWindow()->exitProgram();
+    }
+
+    void mainWindow_hasALabelForEveryNameTheEngineWrites()
+    {
+        TestEnvironment env;
+        withoutSerialDevice(env);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        for (const QString &name : MainLabels::all())
+            QVERIFY2(program.mainWindow()->findChild<QLabel *>(name), qPrintable(name));
         program.mainWindow()->exitProgram();
     }
 

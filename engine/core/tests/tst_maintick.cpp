@@ -1,9 +1,11 @@
 #include "Engine.h"
 #include "FakeEngineWindow.h"
-#include "QueueState.h"
+#include "MainTick.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
+#include "TickDuties.h"
+#include "TransmitStatistics.h"
 
 #include <QDir>
 #include <QNetworkDatagram>
@@ -16,10 +18,22 @@ namespace {
 
 const QByteArray SomePacket = QByteArray(6, '\0') + "/PFTEST.TXT" + QByteArray(1099, 'x');
 
+// Counts the identifications the tick asks for.
+struct CountingDuties : TickDuties
+{
+    explicit CountingDuties(int &identifications)
+        : identifications(identifications)
+    {
+    }
+    void identifyStation() override { ++identifications; }
+    int &identifications;
+};
+
 // An engine on a recording port, started at a chosen local time.
 struct TickFixture
 {
-    explicit TickFixture(const QDateTime &startTime, const QList<std::pair<QString, QString>> &stored = {})
+    explicit TickFixture(const QDateTime &startTime, const QList<std::pair<QString, QString>> &stored = {},
+                         std::unique_ptr<TickDuties> duties = nullptr)
     {
         env.clock.setNow(startTime);
         for (const auto &[name, value] : stored)
@@ -27,7 +41,7 @@ struct TickFixture
         QDir().mkpath(env.path("QmData/RxFiles"));
         auto recording = std::make_unique<RecordingComPort>();
         port = recording.get();
-        engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording));
+        engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording), std::move(duties));
         engine->start(window);
     }
 
@@ -85,7 +99,7 @@ private slots:
         QCOMPARE(opened.size(), 2); // off before opening, on once open
         QVERIFY(opened.last().on);
         const QDateTime keyedAt = f.env.clock.now();
-        QCOMPARE(f.engine->TransmitStart, keyedAt);
+        QCOMPARE(f.engine->mainTick().transmitStart(), keyedAt);
 
         f.tickUntil(at(10, 10, 0));
         QCOMPARE(f.lineEvents().size(), 2);
@@ -114,7 +128,7 @@ private slots:
         // Keyed again in the first tick after more than ten second boundaries.
         QCOMPARE(keyed.time.toSecsSinceEpoch() - unkeyed.time.toSecsSinceEpoch(), 11);
         QVERIFY(keyed.time.addMSecs(-125).toSecsSinceEpoch() - unkeyed.time.toSecsSinceEpoch() <= 10);
-        QCOMPARE(f.engine->TransmitStart, keyed.time);
+        QCOMPARE(f.engine->mainTick().transmitStart(), keyed.time);
         // Nothing was sent while the transmitter rested, nor during the key-up delay.
         const auto firstAfter = std::find_if(f.port->events.cbegin(), f.port->events.cend(), [&](const Event &e) {
             return e.kind == Event::Kind::Write && e.time > unkeyed.time;
@@ -151,11 +165,11 @@ private slots:
         const QDateTime boundary(QDate(2026, 3, 2), QTime(hour, 0, 0));
         TickFixture f(boundary.addMSecs(-500));
         f.tickUntil(boundary.addMSecs(-100));
-        QueueState &queues = f.engine->queues();
-        queues.FillsSent = 3;
-        queues.FilesSent = {1, 0, 2, 0, 0, 0, 0, 0, 0, 4};
-        queues.MaxCount = {5, 0, 0, 0, 0, 0, 0, 6, 0, 0};
-        f.engine->handover.PendingPacket = SomePacket; // holds the queues off for this tick
+        TransmitStatistics &statistics = f.engine->statistics();
+        statistics.FillsSent = 3;
+        statistics.FilesSent = {1, 0, 2, 0, 0, 0, 0, 0, 0, 4};
+        statistics.MaxCount = {5, 0, 0, 0, 0, 0, 0, 6, 0, 0};
+        f.engine->mainTick().holdPacket(SomePacket); // holds the queues off for this tick
         f.env.clock.setNow(boundary.addMSecs(10));
         f.engine->tick();
 
@@ -163,9 +177,9 @@ private slots:
         for (int p = 1; p <= 10; ++p)
             expected << QString("Priority %1 Maximum Count: %2").arg(p, 2, 10, QLatin1Char('0')).arg(p == 1 ? 5 : p == 8 ? 6 : 0);
         QCOMPARE(f.statsLines(), expected);
-        QCOMPARE(queues.FillsSent, reset ? 0 : 3);
-        QCOMPARE(queues.FilesSent[9], reset ? 0 : 4);
-        QCOMPARE(queues.MaxCount[7], reset ? 0 : 6);
+        QCOMPARE(statistics.FillsSent, reset ? 0 : 3);
+        QCOMPARE(statistics.FilesSent[9], reset ? 0 : 4);
+        QCOMPARE(statistics.MaxCount[7], reset ? 0 : 6);
     }
 
     void statistics_notLoggedAtOtherHours()
@@ -180,10 +194,14 @@ private slots:
     {
         TickFixture f(at(10, 0, 30));
         f.port->failWrites = true;
-        f.engine->handover.PendingPacket = SomePacket;
+        f.engine->mainTick().holdPacket(SomePacket);
         f.engine->tick();
-        QVERIFY(f.engine->handover.PendingPacket.isEmpty());
         QVERIFY2(f.env.readLines("KvLog.txt").last().contains(" Timer "), qPrintable(f.env.readLines("KvLog.txt").last()));
+        // The packet is gone: the next tick, on a port that works again, does not send it.
+        f.port->failWrites = false;
+        f.env.clock.advance(125);
+        f.engine->tick();
+        QVERIFY(!f.port->writes().contains(SomePacket));
     }
 
     void send_packetHostOff_serialOnlyAndSequenceKept()
@@ -191,10 +209,10 @@ private slots:
         TickFixture f(at(10, 0, 30));
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
-        f.engine->handover.PendingPacket = SomePacket;
+        f.engine->mainTick().holdPacket(SomePacket);
         f.engine->tick();
         QCOMPARE(f.port->writes().last(), SomePacket);
-        QCOMPARE(f.engine->FeedSequence, 1);
+        QCOMPARE(f.engine->mainTick().feedSequence(), 1);
         QTest::qWait(50);
         QVERIFY(!receiver.hasPendingDatagrams());
     }
@@ -208,7 +226,7 @@ private slots:
                                       {Setting::UdpPort, QString::number(receiver.localPort())}});
         QList<QByteArray> sequences;
         for (int i = 0; i < 61; ++i) {
-            f.engine->handover.PendingPacket = SomePacket;
+            f.engine->mainTick().holdPacket(SomePacket);
             f.engine->tick();
             f.env.clock.advance(1000);
             QTRY_VERIFY(receiver.hasPendingDatagrams());
@@ -244,8 +262,8 @@ private slots:
     void tick_diagnostics_showSecondAndOutputCount()
     {
         TickFixture f(at(10, 0, 30, 500));
-        f.engine->DiagnosticsShown = true;
-        f.engine->LastSecond = 30;
+        f.engine->tick(); // second 30 has been seen
+        f.engine->toggleDiagnostics();
         f.engine->tick();
         QCOMPARE(f.engine->labels().text("lblStatus2"), "99 30 0000");
         f.env.clock.setNow(at(10, 0, 31));
@@ -255,9 +273,8 @@ private slots:
 
     void identification_countsDownAtSecondThirtyAndRestarts()
     {
-        TickFixture f(at(10, 0, 31), {{Setting::CWIDTime, "2"}});
         int identifications = 0;
-        f.engine->identifyStation = [&] { ++identifications; };
+        TickFixture f(at(10, 0, 31), {{Setting::CWIDTime, "2"}}, std::make_unique<CountingDuties>(identifications));
         QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "2");
         f.tickUntil(at(10, 1, 31));
         QCOMPARE(f.engine->settings().text(Setting::TimeLeft), " 1");
@@ -269,9 +286,8 @@ private slots:
 
     void identification_intervalZero_neverIdentifies()
     {
-        TickFixture f(at(10, 0, 31), {{Setting::CWIDTime, "0"}});
         int identifications = 0;
-        f.engine->identifyStation = [&] { ++identifications; };
+        TickFixture f(at(10, 0, 31), {{Setting::CWIDTime, "0"}}, std::make_unique<CountingDuties>(identifications));
         f.tickUntil(at(10, 5, 0));
         QCOMPARE(identifications, 0);
         QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "0");
@@ -283,7 +299,7 @@ private slots:
         const QColor red(255, 0, 0);
         const QColor yellow(255, 255, 0);
         QCOMPARE(f.engine->labels().background("imgActivity"), red);
-        f.engine->handover.PendingPacket = SomePacket;
+        f.engine->mainTick().holdPacket(SomePacket);
         f.engine->tick(); // the packet goes to the port
         f.env.clock.advance(125);
         f.engine->tick();
@@ -300,7 +316,7 @@ private slots:
     void tick_statisticsLabels()
     {
         TickFixture f(at(10, 0, 30));
-        f.engine->CompressionRatio = 2.34567f;
+        f.engine->statistics().countCompression(234567, 100000); // a ratio of 2.34567
         f.engine->tick();
         QCOMPARE(f.engine->labels().text("lblCompressionRatio"), "Compression Ratio = 2.3457:1");
         QCOMPARE(f.engine->labels().text("lblDataRate"), "Transmitting 1200 BPS");

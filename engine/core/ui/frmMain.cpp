@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "ErrorWindow.h"
 #include "LabelMirror.h"
+#include "MainLabels.h"
 #include "ProgramVersion.h"
 #include "QueueState.h"
 #include "WindowGeometry.h"
@@ -104,7 +105,7 @@ QWidget *frmMain::buildQueues()
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         const int row = (p / 5) * 2;
-        grid->addWidget(addLabel(QueueState::sendingLabel(p), QueueState::idleText(p)),
+        grid->addWidget(addLabel(MainLabels::sending(p), QueueState::idleText(p)),
                         row, p % 5);
         grid->addWidget(list, row + 1, p % 5);
     }
@@ -117,21 +118,21 @@ QWidget *frmMain::buildStatus()
     auto *grid = new QGridLayout(status);
     auto *sending = new QHBoxLayout;
     for (QLabel *label : {addLabel(QStringLiteral("lblSend"), QStringLiteral("Sending:")),
-                          addLabel(QStringLiteral("lblActivefile")), addLabel(QStringLiteral("lblBlock"), QStringLiteral("Block")),
-                          addLabel(QStringLiteral("lblBlkPktNum")), addLabel(QStringLiteral("lblOF"), QStringLiteral("Of")),
-                          addLabel(QStringLiteral("lblBlkPktTot"))})
+                          addLabel(MainLabels::ActiveFile), addLabel(QStringLiteral("lblBlock"), QStringLiteral("Block")),
+                          addLabel(MainLabels::BlockNumber), addLabel(QStringLiteral("lblOF"), QStringLiteral("Of")),
+                          addLabel(MainLabels::BlockTotal)})
         sending->addWidget(label);
     sending->addStretch();
-    QLabel *activity = addLabel(QStringLiteral("imgActivity"));
+    QLabel *activity = addLabel(MainLabels::Activity);
     activity->setFixedSize(12, 12);
     sending->addWidget(activity);
     grid->addLayout(sending, 0, 0, 1, 3);
-    grid->addWidget(addLabel(QStringLiteral("lblDataRate")), 1, 0);
-    grid->addWidget(addLabel(QStringLiteral("lblThroughput")), 1, 1);
-    grid->addWidget(addLabel(QStringLiteral("lblCompressionRatio")), 1, 2);
+    grid->addWidget(addLabel(MainLabels::DataRate), 1, 0);
+    grid->addWidget(addLabel(MainLabels::Throughput), 1, 1);
+    grid->addWidget(addLabel(MainLabels::CompressionRatio), 1, 2);
     auto *files = new QHBoxLayout;
     files->addWidget(addLabel(QStringLiteral("lblFilesSentDesc"), QStringLiteral("Files Sent:")));
-    files->addWidget(addLabel(QStringLiteral("lblFilesSent"), QStringLiteral("0")));
+    files->addWidget(addLabel(MainLabels::FilesSent, QStringLiteral("0")));
     files->addStretch();
     grid->addLayout(files, 2, 0);
     QLabel *lblFrame = addLabel(QStringLiteral("lblFrame"));
@@ -139,9 +140,8 @@ QWidget *frmMain::buildStatus()
     auto *line = new QHBoxLayout(lblFrame);
     line->addWidget(addLabel(QStringLiteral("lblStatus1")));
     auto *lblStatus2 = new ClickableLabel(this);
-    lblStatus2->setObjectName(QStringLiteral("lblStatus2"));
-    connect(lblStatus2, &ClickableLabel::pressed, this,
-            [this] { m_engine.DiagnosticsShown = !m_engine.DiagnosticsShown; });
+    lblStatus2->setObjectName(MainLabels::Diagnostics);
+    connect(lblStatus2, &ClickableLabel::pressed, &m_engine, &Engine::toggleDiagnostics);
     line->addWidget(lblStatus2);
     grid->addWidget(lblFrame, 3, 0, 1, 3);
     return status;

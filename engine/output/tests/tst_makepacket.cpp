@@ -21,7 +21,8 @@ private:
         InstalledReporting reporting{env};
         EngineSettings settings{env.programDir()};
         LabelBoard labels;
-        PacketHandover handover;
+        PacketBlock block;
+        QByteArray packet; // the last packet built
 
         QString sentPath(const QString &name) const { return env.path(QStringLiteral("QmData/KvSent/") + name); }
 
@@ -42,11 +43,12 @@ private:
             return path;
         }
 
-        void make(const QString &path, qint32 block)
+        void make(const QString &path, qint32 blockNumber)
         {
-            handover.CurrentFile = path;
-            handover.CurrentBlock = block;
-            MakePacket(handover, settings, labels);
+            block.CurrentFile = path;
+            block.CurrentBlock = blockNumber;
+            if (const std::optional<QByteArray> built = MakePacket(block, settings, labels))
+                packet = *built;
         }
     };
 
@@ -116,9 +118,9 @@ private slots:
         world.make(world.makeFile(name, size, fill, modified), block);
 
         const QByteArray data = QByteArray(fileBytesInBlock, fill) + QByteArray(1024 - fileBytesInBlock, '\0');
-        QCOMPARE(world.handover.PendingPacket.size(), 1116);
-        QCOMPARE(world.handover.PendingPacket, expectedPacket(header, data));
-        QCOMPARE(world.handover.TotalBlocks, qint32((size + 1023) / 1024));
+        QCOMPARE(world.packet.size(), 1116);
+        QCOMPARE(world.packet, expectedPacket(header, data));
+        QCOMPARE(world.block.TotalBlocks, qint32((size + 1023) / 1024));
     }
 
     void makePacket_showsNameAndBlockNumbers()
@@ -144,10 +146,10 @@ private slots:
         QFETCH(qint32, block);
         QFETCH(qint32, totalBlocks);
         World world;
-        world.handover.PendingPacket = "earlier";
+        world.packet = "earlier";
         world.make(world.makeFile("ab.txt", size, 'A', utc(2026, 3, 2, 9, 0, 0)), block);
-        QCOMPARE(world.handover.TotalBlocks, totalBlocks);
-        QCOMPARE(world.handover.PendingPacket, QByteArray("earlier"));
+        QCOMPARE(world.block.TotalBlocks, totalBlocks);
+        QCOMPARE(world.packet, QByteArray("earlier"));
         QCOMPARE(world.labels.text("lblBlkPktNum"), QString());
         QVERIFY(world.env.readLines("KvLog.txt").isEmpty());
     }
@@ -155,10 +157,10 @@ private slots:
     void makePacket_fileDeletedByPurge_logsAndBuildsNothing()
     {
         World world;
-        world.handover.TotalBlocks = 7;
+        world.block.TotalBlocks = 7;
         world.make(world.sentPath("ab.txt.4"), 1);
-        QCOMPARE(world.handover.TotalBlocks, 0);
-        QVERIFY(world.handover.PendingPacket.isEmpty());
+        QCOMPARE(world.block.TotalBlocks, 0);
+        QVERIFY(world.packet.isEmpty());
         QCOMPARE(world.env.readLines("KvLog.txt"),
                  QStringList{"03/02/26 10:00:00 MakePacket   Queued file AB.TXT       was deleted by purge."});
         QVERIFY(world.env.errors.shown.isEmpty());
@@ -170,7 +172,7 @@ private slots:
         const QString path = world.sentPath("ab.txt");
         QDir().mkpath(path);
         world.make(path, 1);
-        QVERIFY(world.handover.PendingPacket.isEmpty());
+        QVERIFY(world.packet.isEmpty());
         QCOMPARE(world.env.readLines("KvLog.txt"),
                  QStringList{"03/02/26 10:00:00 MakePacket   Error # 75, Is a directory, occurred at reference "
                              "(unspecified), in Kestrova.frmMain.MakePacket  File Name: " + path});

@@ -3,6 +3,7 @@
 #include "QueueFixture.h"
 #include "QueueState.h"
 #include "RunTimeError.h"
+#include "TransmitStatistics.h"
 
 #include <QTest>
 
@@ -12,16 +13,16 @@ constexpr int BlockSize = 1024;
 
 // Stands in for the packet builder: the block total from the file's length, and a
 // packet naming the file and block, or nothing past the end or for a missing file.
-void fakeMakePacket(PacketHandover &handover)
+std::optional<QByteArray> fakeMakePacket(PacketBlock &block)
 {
-    handover.TotalBlocks = 0;
-    const QFileInfo file(handover.CurrentFile);
+    block.TotalBlocks = 0;
+    const QFileInfo file(block.CurrentFile);
     if (!file.exists())
-        return;
-    handover.TotalBlocks = qint32((file.size() + BlockSize - 1) / BlockSize);
-    if (handover.CurrentBlock > handover.TotalBlocks)
-        return;
-    handover.PendingPacket = (file.fileName() + " " + QString::number(handover.CurrentBlock)).toUtf8();
+        return std::nullopt;
+    block.TotalBlocks = qint32((file.size() + BlockSize - 1) / BlockSize);
+    if (block.CurrentBlock > block.TotalBlocks)
+        return std::nullopt;
+    return (file.fileName() + " " + QString::number(block.CurrentBlock)).toUtf8();
 }
 
 QByteArray blocks(int count)
@@ -40,7 +41,8 @@ private:
     {
         Sender()
             : queues(labels)
-            , sending(f.settings, queues, handover, fakeMakePacket, [this] { return outputCount; })
+            , statistics(f.settings, labels)
+            , sending(f.settings, queues, statistics, fakeMakePacket, [this] { return outputCount; })
         {
         }
 
@@ -51,13 +53,10 @@ private:
             queues.append(priority - 1, name);
         }
 
-        // One tick: the packet built, if any, is sent and the hand-over emptied.
+        // One tick: the packet built, if any, is sent.
         QString tick()
         {
-            sending.CheckPriorityLists();
-            const QString packet = QString::fromUtf8(handover.PendingPacket);
-            handover.PendingPacket.clear();
-            return packet;
+            return QString::fromUtf8(sending.CheckPriorityLists().value_or(QByteArray()));
         }
 
         QStringList ticks(int count)
@@ -71,7 +70,7 @@ private:
         QueueFixture f;
         LabelBoard labels;
         QueueState queues;
-        PacketHandover handover;
+        TransmitStatistics statistics;
         qint64 outputCount = 0;
         PrioritySending sending;
     };
@@ -87,7 +86,7 @@ private slots:
 
         QCOMPARE(s.f.bytes("KvPri10/FillFile.txt"), QByteArray("fill text"));
         QCOMPARE(QFileInfo(s.f.data("KvPri10/FillFile.txt")).lastModified(), s.f.env.clock.now());
-        QCOMPARE(s.queues.FillsSent, 1);
+        QCOMPARE(s.statistics.FillsSent, 1);
     }
 
     void nothingToSend_missingFillFile_insertsNothingButCounts()
@@ -95,7 +94,7 @@ private slots:
         Sender s;
         s.tick();
         QCOMPARE(s.f.filesIn("KvPri10"), QStringList());
-        QCOMPARE(s.queues.FillsSent, 1);
+        QCOMPARE(s.statistics.FillsSent, 1);
     }
 
     void threeBlockFile_sentBlockByBlockThenFreed()
@@ -120,12 +119,12 @@ private slots:
         QCOMPARE(s.labels.text("lblSending_3"), "Priority 4");
         QCOMPARE(s.queues.PriorityFile[3], QString());
         QCOMPARE(s.queues.PriorityBlock[3], 1);
-        QCOMPARE(s.queues.FilesSent[3], 1);
+        QCOMPARE(s.statistics.FilesSent[3], 1);
         for (const QString &label : QStringList{"lblActivefile", "lblBlkPktNum", "lblBlkPktTot"})
             QCOMPARE(s.labels.text(label), QString());
         QCOMPARE(s.f.filesIn("KvXmit"), QStringList());
         QCOMPARE(s.f.filesIn("KvSent"), QStringList{"ZFPSFOCA.TXT"});
-        QCOMPARE(s.queues.FillsSent, 0);
+        QCOMPARE(s.statistics.FillsSent, 0);
     }
 
     void startOfFile_stampsSentCopyAndLogsQueuedTime()
@@ -166,8 +165,8 @@ private slots:
         QCOMPARE(s.queues.PriorityBlock[4], 8);
         QCOMPARE(s.ticks(3), (QStringList{"", "LONG.TXT 8", "LONG.TXT 9"}));
         QCOMPARE(s.labels.text("lblSending_0"), "Priority 1");
-        QCOMPARE(s.queues.FilesSent[0], 1);
-        QCOMPARE(s.queues.FilesSent[4], 1);
+        QCOMPARE(s.statistics.FilesSent[0], 1);
+        QCOMPARE(s.statistics.FilesSent[4], 1);
     }
 
     void queueOrder_twoFilesOfPriority2BeforeOneOfPriority3()
@@ -177,7 +176,7 @@ private slots:
         s.queue(2, "A.TXT", blocks(2));
         s.queue(2, "B.TXT", blocks(1));
         QCOMPARE(s.ticks(8), (QStringList{"A.TXT 1", "A.TXT 2", "", "B.TXT 1", "", "C.TXT 1", "", ""}));
-        QCOMPARE(s.queues.FillsSent, 1);
+        QCOMPARE(s.statistics.FillsSent, 1);
     }
 
     void holdOff_outputBufferAndPendingPacket_data()
@@ -197,14 +196,13 @@ private slots:
         Sender s;
         s.queue(1, "ABC.TXT", blocks(2));
         s.outputCount = outputCount;
-        s.handover.PendingPacket = pending;
 
-        s.sending.CheckPriorityLists();
+        const QByteArray packet = s.sending.CheckPriorityLists(!pending.isEmpty()).value_or(pending);
 
-        QCOMPARE(s.handover.PendingPacket, built ? QByteArray("ABC.TXT 1") : pending);
+        QCOMPARE(packet, built ? QByteArray("ABC.TXT 1") : pending);
         QCOMPARE(s.labels.text("lblSending_0"), built ? "Sending ABC.TXT: 1 of 2" : "Priority 1");
-        QCOMPARE(s.queues.FilesSent[0], built ? 1 : 0);
-        QCOMPARE(s.queues.FillsSent, 0);
+        QCOMPARE(s.statistics.FilesSent[0], built ? 1 : 0);
+        QCOMPARE(s.statistics.FillsSent, 0);
     }
 
     void fileWithoutBlocks_finishesOnItsFirstCallWithoutPacket_data()
@@ -226,7 +224,7 @@ private slots:
 
         QCOMPARE(s.queues.entries(5), QStringList{"NEXT.TXT"});
         QCOMPARE(s.labels.text("lblSending_5"), "Priority 6");
-        QCOMPARE(s.queues.FilesSent[5], 1);
+        QCOMPARE(s.statistics.FilesSent[5], 1);
         QCOMPARE(s.tick(), "NEXT.TXT 1");
     }
 
@@ -261,13 +259,13 @@ private slots:
         for (int i = 1; i <= 6; ++i)
             s.queue(8, "P8." + QString::number(i), blocks(1));
         s.tick();
-        QCOMPARE(s.queues.MaxCount[7], 6);
+        QCOMPARE(s.statistics.MaxCount[7], 6);
         s.ticks(2);
         QCOMPARE(s.queues.entries(7).size(), 5);
-        QCOMPARE(s.queues.MaxCount[7], 6);
+        QCOMPARE(s.statistics.MaxCount[7], 6);
         for (int index = 0; index < 10; ++index) {
             if (index != 7)
-                QCOMPARE(s.queues.MaxCount[size_t(index)], 0);
+                QCOMPARE(s.statistics.MaxCount[size_t(index)], 0);
         }
     }
 
@@ -275,23 +273,20 @@ private slots:
     {
         Sender s;
         bool fail = true;
-        PrioritySending sending(s.f.settings, s.queues, s.handover, [&](PacketHandover &handover) {
-            fakeMakePacket(handover);
-            if (std::exchange(fail, false)) {
-                handover.PendingPacket.clear();
+        PrioritySending sending(s.f.settings, s.queues, s.statistics, [&](PacketBlock &block) {
+            const std::optional<QByteArray> packet = fakeMakePacket(block);
+            if (std::exchange(fail, false))
                 throw RunTimeError(57, "Device I/O error");
-            }
+            return packet;
         }, [] { return 0; });
         s.queue(3, "ABC.TXT", blocks(3));
 
-        sending.CheckPriorityLists();
-        QCOMPARE(s.handover.PendingPacket, QByteArray());
+        QCOMPARE(sending.CheckPriorityLists().value_or(QByteArray()), QByteArray());
         QCOMPARE(s.f.env.errors.shown.size(), 1);
         QVERIFY(s.f.env.errors.shown[0].contains("CheckPriorityLists"));
         QCOMPARE(s.labels.text("lblSending_2"), "Sending ABC.TXT: 1 of 3");
 
-        sending.CheckPriorityLists();
-        QCOMPARE(s.handover.PendingPacket, QByteArray("ABC.TXT 2"));
+        QCOMPARE(sending.CheckPriorityLists().value_or(QByteArray()), QByteArray("ABC.TXT 2"));
     }
 };
 

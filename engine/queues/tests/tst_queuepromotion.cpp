@@ -182,7 +182,7 @@ private slots:
                 p.f.put("KvXmit/" + name, "older");
         }
         if (!sending.isEmpty())
-            p.queues.setSendingText(1, "Sending " + sending + ": 3 of 5");
+            p.queues.setSending(1, {sending, 3, 5});
         p.f.put("KvPri2/" + arrives, "newer");
 
         p.promotion.CheckForNewPriFiles();

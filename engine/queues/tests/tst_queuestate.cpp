@@ -1,5 +1,7 @@
+#include "EngineSettings.h"
 #include "LabelBoard.h"
 #include "QueueState.h"
+#include "TransmitStatistics.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +21,9 @@ private slots:
             QCOMPARE(queues.PriorityBlock[size_t(index)], 1);
             QCOMPARE(queues.PriorityList[size_t(index)].rowCount(), 0);
         }
-        QCOMPARE(queues.FillsSent, 0);
+        const EngineSettings settings(QString{});
+        const TransmitStatistics statistics(settings, labels);
+        QCOMPARE(statistics.FillsSent, 0);
     }
 
     void changes_reachTheListModelThatTheWindowShows()
@@ -49,9 +53,10 @@ private slots:
         LabelBoard labels;
         QueueState queues(labels);
         QSignalSpy spy(&labels, &LabelBoard::textChanged);
-        queues.setSendingText(9, "Sending FILLFILE.TXT: 1 of 1");
+        queues.setSending(9, {"FILLFILE.TXT", 1, 1});
         QCOMPARE(spy.size(), 1);
         QCOMPARE(spy[0][0].toString(), "lblSending_9");
+        QCOMPARE(spy[0][1].toString(), "Sending FILLFILE.TXT: 1 of 1");
         QVERIFY(!queues.isIdle(9));
     }
 };

@@ -1,0 +1,26 @@
+#include "ActivityIndicator.h"
+
+#include "Indicators.h"
+#include "LabelBoard.h"
+#include "MainLabels.h"
+
+ActivityIndicator::ActivityIndicator(LabelBoard &mainLabels)
+    : m_labels(mainLabels)
+{
+}
+
+void ActivityIndicator::showRed()
+{
+    show(Led::Red);
+}
+
+void ActivityIndicator::blink()
+{
+    show(m_led == Led::Red ? Led::Yellow : Led::Red);
+}
+
+void ActivityIndicator::show(Led led)
+{
+    m_led = led;
+    m_labels.setBackground(MainLabels::Activity, led == Led::Red ? Indicators::RedLed : Indicators::YellowLed);
+}

@@ -1,0 +1,92 @@
+#include "TransmitStatistics.h"
+
+#include "ActivityLog.h"
+#include "EngineSettings.h"
+#include "LabelBoard.h"
+#include "MainLabels.h"
+#include "TextValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+TransmitStatistics::TransmitStatistics(const EngineSettings &settings, LabelBoard &mainLabels)
+    : m_settings(settings)
+    , m_labels(mainLabels)
+{
+}
+
+void TransmitStatistics::fileStarted(int index, qsizetype queueLength)
+{
+    ++FilesSent[size_t(index)];
+    MaxCount[size_t(index)] = std::max(MaxCount[size_t(index)], qint32(queueLength));
+}
+
+qint32 TransmitStatistics::filesSentTotal() const
+{
+    return std::accumulate(FilesSent.cbegin(), FilesSent.cend(), qint32(0));
+}
+
+void TransmitStatistics::countCompression(qint64 uncompressed, qint64 compressed)
+{
+    m_uncompressedBytes += uncompressed;
+    m_compressedBytes += compressed;
+    if (m_compressedBytes > 0)
+        m_compressionRatio = float(double(m_uncompressedBytes) / double(m_compressedBytes));
+}
+
+void TransmitStatistics::showStartUp()
+{
+    m_labels.setText(MainLabels::CompressionRatio, QStringLiteral("Compression = 1:1"));
+    m_compressionRatio = 1.0f;
+    showThroughput();
+}
+
+void TransmitStatistics::show()
+{
+    if (m_compressionRatio <= 0)
+        return;
+    m_labels.setText(MainLabels::CompressionRatio,
+                     QStringLiteral("Compression Ratio = ")
+                         + TextValues::decimalText(std::round(double(m_compressionRatio) * 10000.0) / 10000.0)
+                         + QStringLiteral(":1"));
+    m_labels.setText(MainLabels::DataRate,
+                     QStringLiteral("Transmitting ") + m_settings.text(Setting::ComBaud) + QStringLiteral(" BPS"));
+    showThroughput();
+}
+
+// The bits per second the data rate carries once compression is counted in.
+QString TransmitStatistics::throughputText() const
+{
+    const double bitsPerSecond = std::floor(double(m_compressionRatio) * m_settings.number(Setting::ComBaud));
+    return QStringLiteral("Throughput = ") + QString::number(qint64(bitsPerSecond)) + QStringLiteral(" BPS");
+}
+
+void TransmitStatistics::showThroughput()
+{
+    m_labels.setText(MainLabels::Throughput, throughputText());
+}
+
+void TransmitStatistics::showFilesSent()
+{
+    m_labels.setText(MainLabels::FilesSent, QString::number(filesSentTotal()));
+}
+
+void TransmitStatistics::logDaily(bool resetAfterwards)
+{
+    const QString source = QStringLiteral("Stats");
+    WriteLog(source, throughputText());
+    WriteLog(source, QStringLiteral("Fills Sent: ") + QString::number(FillsSent));
+    WriteLog(source, QStringLiteral("Files Sent: ") + QString::number(filesSentTotal()));
+    for (int p = 0; p < PriorityCount; ++p)
+        WriteLog(source, QStringLiteral("Priority %1 Maximum Count: %2")
+                             .arg(p + 1, 2, 10, QLatin1Char('0'))
+                             .arg(MaxCount[size_t(p)]));
+    if (!resetAfterwards)
+        return;
+    m_uncompressedBytes = 0;
+    m_compressedBytes = 0;
+    FillsSent = 0;
+    FilesSent.fill(0);
+    MaxCount.fill(0);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+class EngineSettings;
+class LabelBoard;
+
+// What the engine has sent since midnight and how well compression pays, shown on the
+// main window's statistics labels and written to the log every six hours. Per-priority
+// arrays are indexed 0 to 9 for priorities 1 to 10.
+class TransmitStatistics
+{
+public:
+    static constexpr int PriorityCount = 10;
+
+    TransmitStatistics(const EngineSettings &settings, LabelBoard &mainLabels);
+
+    void fileStarted(int index, qsizetype queueLength);
+    void fillInserted() { ++FillsSent; }
+    qint32 filesSentTotal() const;
+
+    // An archive made of uncompressed bytes that took compressed bytes.
+    void countCompression(qint64 uncompressed, qint64 compressed);
+    float compressionRatio() const { return m_compressionRatio; }
+
+    // Start-up: the ratio starts again at 1:1.
+    void showStartUp();
+    // Every tick: ratio, data rate and throughput.
+    void show();
+    void showFilesSent();
+    // The six-hourly lines; at midnight the daily counters start again.
+    void logDaily(bool resetAfterwards);
+
+    std::array<qint32, PriorityCount> FilesSent = {}; // files started since midnight
+    std::array<qint32, PriorityCount> MaxCount = {};  // longest queue seen at a file's start since midnight
+    qint32 FillsSent = 0;                             // fill insertions since midnight
+
+private:
+    QString throughputText() const;
+    void showThroughput();
+
+    const EngineSettings &m_settings;
+    LabelBoard &m_labels;
+    float m_compressionRatio = 1.0f;
+    qint64 m_uncompressedBytes = 0;
+    qint64 m_compressedBytes = 0;
+};
