@@ -121,7 +121,9 @@ void Engine::start(EngineWindow &window)
         WriteLog(QStringLiteral("FormLoad"), message);
         OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
     }
-    Timer1.start();
+    // A port still in its key-up delay starts the timer itself when the delay ends.
+    if (!m_transmitPort->isKeyingUp())
+        Timer1.start();
 }
 
 void Engine::tick()

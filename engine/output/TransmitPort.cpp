@@ -45,6 +45,7 @@ TransmitPort::TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &
 void TransmitPort::OpenComPort()
 {
     m_comPortOpen = false;
+    forgetKeyUp();
     m_mainTimer(false);
     for (const QString &name : portParameters()) {
         if (m_settings.text(name).isEmpty())
@@ -60,10 +61,29 @@ void TransmitPort::OpenComPort()
         m_settings.setText(Setting::CommMessage, message);
         return;
     }
+    m_keyingUp = true;
+    const quint64 opening = m_openings;
+    Clock::current().callAfter(std::max(0, int(std::lround(m_settings.number(Setting::TxDelay)))), this,
+                               [this, opening, portCaption] {
+                                   if (opening == m_openings)
+                                       keyedUp(portCaption);
+                               });
+}
+
+// A port lost during the delay stays closed, though the main timer runs again to show it.
+void TransmitPort::keyedUp(const QString &portCaption)
+{
+    m_keyingUp = false;
     m_settings.setText(Setting::CommMessage,
                        QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
-    m_comPortOpen = true;
+    m_comPortOpen = m_port.isOpen();
     m_mainTimer(true);
+}
+
+void TransmitPort::forgetKeyUp()
+{
+    ++m_openings;
+    m_keyingUp = false;
 }
 
 void TransmitPort::openAndKey()
@@ -86,12 +106,12 @@ void TransmitPort::openAndKey()
         m_port.close();
         throw;
     }
-    Clock::current().sleep(std::max(0, int(std::lround(m_settings.number(Setting::TxDelay)))));
 }
 
 void TransmitPort::closePort()
 {
     m_comPortOpen = false;
+    forgetKeyUp();
     try {
         m_port.setRequestToSend(false);
         m_port.setDataTerminalReady(false);

@@ -4,10 +4,12 @@
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
+#include "TransmitPort.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -42,11 +44,34 @@ private slots:
         QCOMPARE(env.readLines("KvLog.txt"), QStringList{"12/16/26 08:00:00 Kestrova     Program Started - 1.0 build 0"});
         QVERIFY(window.shown);
         QVERIFY(window.dialogLoaded);
-        QVERIFY(engine.isTimerActive());
         QCOMPARE(engine.labels().text("lblCompressionRatio"), "Compression = 1:1");
         QCOMPARE(engine.labels().text("lblThroughput"), "Throughput = 1200 BPS");
         QCOMPARE(engine.TransmitStart, env.clock.now());
+        env.clock.advance(300);
+        QVERIFY(engine.isTimerActive());
         QVERIFY(env.messages.messages.isEmpty());
+    }
+
+    // The key-up delay leaves the event loop running: another timer fires meanwhile,
+    // and the main timer starts only when the delay has passed.
+    void start_keyUpDelay_eventsRunAndMainTimerWaits()
+    {
+        TestEnvironment env;
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+        FakeEngineWindow window;
+        engine.start(window);
+        bool otherTimerFired = false;
+        QTimer::singleShot(20, this, [&] { otherTimerFired = true; });
+
+        QTRY_VERIFY(otherTimerFired);
+        QVERIFY(!engine.isTimerActive());
+        QVERIFY(!engine.transmitPort().ComPortOpen());
+        env.clock.advance(299);
+        QVERIFY(!engine.isTimerActive());
+        env.clock.advance(1);
+        QVERIFY(engine.isTimerActive());
+        QVERIFY(engine.transmitPort().ComPortOpen());
+        QCOMPARE(engine.settings().text(Setting::CommMessage), "Com Port # 1 opened for transmit.");
     }
 
     void start_restoresStoredPlacement()
