@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileUtilities.h"
 #include "PacketHandover.h"
 
 #include <QString>
@@ -28,8 +29,8 @@ public:
     void CheckPriorityLists();
 
 private:
-    void startFile(int index);
-    void moveToSent(const QString &name);
+    bool startFile(int index);
+    bool moveToSent(const QString &name);
     void logStart(int index, const QString &name);
     void nextBlock(int index);
     void finishFile(int index);
@@ -40,4 +41,6 @@ private:
     PacketHandover &m_handover;
     MakePacketHook m_makePacket;
     OutputCount m_outputCount;
+    CopyRetries m_sentCopyRetries;
+    CopyRetries m_fillCopyRetries;
 };
