@@ -34,6 +34,7 @@ struct BenchEngine
         port = recording.get();
         engine = std::make_unique<Engine>(dir.path(), nullptr, std::move(recording));
         engine->start(window);
+        clock.advance(300); // the key-up delay of the port
     }
     ~BenchEngine()
     {

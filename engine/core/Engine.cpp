@@ -92,7 +92,7 @@ Engine::~Engine()
 
 void Engine::start(EngineWindow &window)
 {
-    try {
+    const bool loaded = runStartSteps([&] {
         {
             RegistryStore store;
             store.selectRoot();
@@ -107,23 +107,44 @@ void Engine::start(EngineWindow &window)
         FeedSequence = 1;
         window.showWindow();
         loadSettingsDialog(window);
-        m_labels.setText(QStringLiteral("lblCompressionRatio"), QStringLiteral("Compression = 1:1"));
-        m_labels.setBackground(QStringLiteral("imgActivity"), Indicators::RedLed);
-        CompressionRatio = 1.0f;
-        showStatistics();
-        m_queues->PriorityBlock.fill(1);
-        TransmitStart = Clock::current().now();
-        startPurger();
-        m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
+    });
+    // The rest of the start-up follows the key-up delay, as it follows the port's opening;
+    // the port starts the main timer itself when the delay ends.
+    if (loaded && m_transmitPort->isKeyingUp()) {
+        connect(m_transmitPort.get(), &TransmitPort::keyedUp, this, [this] { runStartSteps([this] { finishStart(); }); },
+                Qt::SingleShotConnection);
+        return;
+    }
+    if (loaded)
+        runStartSteps([this] { finishStart(); });
+    Timer1.start();
+}
+
+void Engine::finishStart()
+{
+    m_labels.setText(QStringLiteral("lblCompressionRatio"), QStringLiteral("Compression = 1:1"));
+    m_labels.setBackground(QStringLiteral("imgActivity"), Indicators::RedLed);
+    CompressionRatio = 1.0f;
+    showStatistics();
+    m_queues->PriorityBlock.fill(1);
+    TransmitStart = Clock::current().now();
+    startPurger();
+    m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
+}
+
+// A failure ends the start-up steps; it is logged and shown, and the program runs on.
+bool Engine::runStartSteps(const std::function<void()> &steps)
+{
+    try {
+        steps();
+        return true;
     } catch (const RunTimeError &error) {
         const QString message = errorSummary(error.number, error.description, error.reference,
                                              error.source.isEmpty() ? title() : error.source);
         WriteLog(QStringLiteral("FormLoad"), message);
         OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
+        return false;
     }
-    // A port still in its key-up delay starts the timer itself when the delay ends.
-    if (!m_transmitPort->isKeyingUp())
-        Timer1.start();
 }
 
 void Engine::tick()

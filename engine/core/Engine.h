@@ -84,6 +84,8 @@ public:
     bool DiagnosticsShown = false;
 
 private:
+    void finishStart();
+    bool runStartSteps(const std::function<void()> &steps);
     void createDataDirectories();
     void loadSettingsDialog(EngineWindow &window);
     void startPurger();

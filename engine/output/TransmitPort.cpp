@@ -66,18 +66,19 @@ void TransmitPort::OpenComPort()
     Clock::current().callAfter(std::max(0, int(std::lround(m_settings.number(Setting::TxDelay)))), this,
                                [this, opening, portCaption] {
                                    if (opening == m_openings)
-                                       keyedUp(portCaption);
+                                       finishKeyUp(portCaption);
                                });
 }
 
 // A port lost during the delay stays closed, though the main timer runs again to show it.
-void TransmitPort::keyedUp(const QString &portCaption)
+void TransmitPort::finishKeyUp(const QString &portCaption)
 {
     m_keyingUp = false;
     m_settings.setText(Setting::CommMessage,
                        QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
     m_comPortOpen = m_port.isOpen();
     m_mainTimer(true);
+    emit keyedUp();
 }
 
 void TransmitPort::forgetKeyUp()

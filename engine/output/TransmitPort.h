@@ -37,9 +37,13 @@ public:
     // Shutdown: transmitter unkeyed, terminal-ready off, port closed.
     void closePort();
 
+signals:
+    // The key-up delay after an open has passed and the main timer runs again.
+    void keyedUp();
+
 private:
     void openAndKey();
-    void keyedUp(const QString &portCaption);
+    void finishKeyUp(const QString &portCaption);
     void forgetKeyUp();
     void portLost(int number, const QString &description);
 

@@ -35,6 +35,7 @@ private slots:
         Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         FakeEngineWindow window;
         engine.start(window);
+        env.clock.advance(300); // the key-up delay of the port
 
         QStringList found = QDir(env.path("QmData")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QStringList expected = expectedDataDirectories();
@@ -44,11 +45,10 @@ private slots:
         QCOMPARE(env.readLines("KvLog.txt"), QStringList{"12/16/26 08:00:00 Kestrova     Program Started - 1.0 build 0"});
         QVERIFY(window.shown);
         QVERIFY(window.dialogLoaded);
+        QVERIFY(engine.isTimerActive());
         QCOMPARE(engine.labels().text("lblCompressionRatio"), "Compression = 1:1");
         QCOMPARE(engine.labels().text("lblThroughput"), "Throughput = 1200 BPS");
         QCOMPARE(engine.TransmitStart, env.clock.now());
-        env.clock.advance(300);
-        QVERIFY(engine.isTimerActive());
         QVERIFY(env.messages.messages.isEmpty());
     }
 

@@ -29,6 +29,7 @@ struct TickFixture
         port = recording.get();
         engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording));
         engine->start(window);
+        env.clock.advance(300); // the key-up delay of the port
     }
 
     // Ticks every 125 ms of manual time until the clock reaches until.

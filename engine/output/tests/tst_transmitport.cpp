@@ -18,13 +18,6 @@ private:
     {
         World() { setPortCaptions(settings, "3", "1200", "2"); }
 
-        // Opens the port and lets the default key-up delay of 300 ms pass.
-        void openComPort()
-        {
-            transmit.OpenComPort();
-            env.clock.advance(300);
-        }
-
         QList<Kind> eventKinds() const
         {
             QList<Kind> kinds;
@@ -46,7 +39,7 @@ private slots:
     void openComPort_opensKeysAndStartsTheTimer()
     {
         World world;
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(world.transmit.ComPortOpen());
         QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
@@ -141,7 +134,7 @@ private slots:
         world.port.missingPorts.insert(9);
         world.settings.setText(Setting::ComPort, portCaption);
         world.settings.setText(Setting::ComBaud, baudCaption);
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         const QString expected = "Unable to open Com Port # " + portCaption + ".";
         QCOMPARE(world.labels.text("lblDataRate"), expected);
@@ -158,9 +151,9 @@ private slots:
         World world;
         world.port.missingPorts.insert(9);
         world.settings.setText(Setting::ComPort, "9");
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         world.settings.setText(Setting::ComPort, "3");
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(world.transmit.ComPortOpen());
         QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
@@ -170,10 +163,10 @@ private slots:
     void openComPort_emptyParameter_leavesThePortAsItWas()
     {
         World world;
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         const qsizetype eventsBefore = world.port.events.size();
         world.settings.setText(Setting::ComStopBit, QString());
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(!world.transmit.ComPortOpen());
         QVERIFY(world.port.isOpen());
@@ -185,9 +178,9 @@ private slots:
     void openComPort_changedParameter_closesAndReopens()
     {
         World world;
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         world.settings.setText(Setting::ComBaud, "9600");
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         QCOMPARE(world.eventKinds().count(Kind::Close), 1);
         QVERIFY(world.eventKinds().indexOf(Kind::Close) < world.eventKinds().lastIndexOf(Kind::Open));
@@ -198,7 +191,7 @@ private slots:
     void deviceLost_reportsStopsSendingAndResumesAfterReopen()
     {
         World world;
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         world.port.loseDevice();
 
         QVERIFY(!world.transmit.ComPortOpen());
@@ -208,7 +201,7 @@ private slots:
         QCOMPARE(world.env.errors.shown.size(), 1);
         QVERIFY_THROWS_EXCEPTION(RunTimeError, world.port.write("lost packet"));
 
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         QVERIFY(world.transmit.ComPortOpen());
         world.port.write("next packet");
         QCOMPARE(world.port.writtenBytes(), QByteArray("next packet"));
@@ -217,7 +210,7 @@ private slots:
     void closePort_unkeysAndCloses()
     {
         World world;
-        world.openComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         world.transmit.closePort();
 
         QVERIFY(!world.transmit.ComPortOpen());
