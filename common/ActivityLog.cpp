@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -53,36 +54,59 @@ QString ActivityLog::formatLine(const QDateTime &time, const QString &source, co
         + source.leftJustified(SourceColumnWidth, u' ') + u' ' + message;
 }
 
-void ActivityLog::write(const QString &source, const QString &message)
+ActivityLog::~ActivityLog()
 {
-    const QByteArray line = (formatLine(Clock::current().now(), source, message) + QStringLiteral("\r\n")).toUtf8();
-    int failed = 0;
-    if (!retryWhileHeld([&] { return appendLine(m_settings.logPath, line); }, &failed)) {
-        reportFailure(failed);
-        return;
+    for (const QByteArray &line : std::as_const(m_pending)) {
+        if (m_step == Step::Rotate || runStep(Step::Append, line) == 0)
+            runStep(Step::Rotate, line);
+        m_step = Step::Append;
     }
-    const bool daily = m_settings.dailyLog && m_settings.dailyLog();
-    if (daily)
-        return;
-    const qint64 limit = m_settings.sizeLimit ? m_settings.sizeLimit() : 0;
-    if (QFileInfo(m_settings.logPath).size() <= limit)
-        return;
-    if (!retryWhileHeld([&] { return replaceRotated(m_settings.logPath, m_settings.rotatedPath); }, &failed))
-        reportFailure(failed);
 }
 
-// A reader holding the file briefly delays the line by up to about two seconds.
-bool ActivityLog::retryWhileHeld(const std::function<int()> &step, int *failedErrno)
+void ActivityLog::write(const QString &source, const QString &message)
 {
-    for (int attempt = 1;; ++attempt) {
-        const int error = step();
-        if (error == 0)
-            return true;
-        *failedErrno = error;
-        if (!SystemErrors::isHeldFile(SystemErrors::numberForErrno(error)) || attempt >= MaxAttempts)
-            return false;
-        Clock::current().sleep(RetryPauseMs);
+    m_pending.append((formatLine(Clock::current().now(), source, message) + QStringLiteral("\r\n")).toUtf8());
+    if (!m_retryScheduled)
+        writePending();
+}
+
+// A reader holding the file briefly delays the lines by up to about two seconds per
+// step; a step that still fails is reported and its line is given up.
+void ActivityLog::writePending()
+{
+    m_retryScheduled = false;
+    while (!m_pending.isEmpty()) {
+        const int error = runStep(m_step, m_pending.first());
+        if (error != 0 && SystemErrors::isHeldFile(SystemErrors::numberForErrno(error)) && ++m_attempts < MaxAttempts) {
+            m_retryScheduled = true;
+            Clock::current().callAfter(RetryPauseMs, &m_retryContext, [this] { writePending(); });
+            return;
+        }
+        m_attempts = 0;
+        if (error != 0)
+            reportFailure(error);
+        if (error == 0 && m_step == Step::Append && rotationDue()) {
+            m_step = Step::Rotate;
+            continue;
+        }
+        m_step = Step::Append;
+        m_pending.removeFirst();
     }
+}
+
+int ActivityLog::runStep(Step step, const QByteArray &line)
+{
+    if (step == Step::Append)
+        return appendLine(m_settings.logPath, line);
+    return rotationDue() ? replaceRotated(m_settings.logPath, m_settings.rotatedPath) : 0;
+}
+
+bool ActivityLog::rotationDue() const
+{
+    if (m_settings.dailyLog && m_settings.dailyLog())
+        return false;
+    const qint64 limit = m_settings.sizeLimit ? m_settings.sizeLimit() : 0;
+    return QFileInfo(m_settings.logPath).size() > limit;
 }
 
 void ActivityLog::reportFailure(int error)

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
 class ErrorDisplay;
-class QObject;
 
 // The program's activity log: one line per event, appended to a file that is opened and
-// closed for every line so that viewers can read it at any time.
+// closed for every line so that viewers can read it at any time. While another program
+// holds the file, lines wait in order and are written when it lets go; the window
+// thread never sleeps for it.
 class ActivityLog
 {
 public:
@@ -24,6 +27,8 @@ public:
     };
 
     explicit ActivityLog(Settings settings);
+    // Lines still waiting get one last attempt each: the event loop may have ended.
+    ~ActivityLog();
 
     void write(const QString &source, const QString &message);
 
@@ -35,10 +40,21 @@ public:
     static ActivityLog *installed();
 
 private:
-    bool retryWhileHeld(const std::function<int()> &step, int *failedErrno);
+    enum class Step { Append, Rotate };
+
+    void writePending();
+    // 0 when done, else the errno of the failure.
+    int runStep(Step step, const QByteArray &line);
+    bool rotationDue() const;
     void reportFailure(int error);
 
     Settings m_settings;
+    QByteArrayList m_pending;
+    Step m_step = Step::Append;
+    int m_attempts = 0;
+    bool m_retryScheduled = false;
+    // Retries scheduled on the clock end with the log.
+    QObject m_retryContext;
 };
 
 // Appends one line to the installed activity log; never fails to its caller.

@@ -1,7 +1,6 @@
 #include "Clock.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QTimer>
 
 namespace {
 SystemClock systemClock;
@@ -23,14 +22,7 @@ QDateTime SystemClock::now() const
     return QDateTime::currentDateTime();
 }
 
-void SystemClock::sleep(int milliseconds)
+void SystemClock::callAfter(int milliseconds, const QObject *context, std::function<void()> callback)
 {
-    if (milliseconds > 0)
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-void yieldThenSleep(int milliseconds)
-{
-    QCoreApplication::processEvents();
-    Clock::current().sleep(milliseconds);
+    QTimer::singleShot(std::max(0, milliseconds), context, std::move(callback));
 }

@@ -1,25 +1,13 @@
 #pragma once
 
-#include "Clock.h"
 #include "Engine.h"
 #include "EngineWindow.h"
+#include "ManualClock.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-
-// A clock that moves only when told to; sleeps move it too.
-class BenchClock : public Clock
-{
-public:
-    QDateTime now() const override { return m_now; }
-    void sleep(int milliseconds) override { m_now = m_now.addMSecs(milliseconds); }
-    void advance(int milliseconds) { m_now = m_now.addMSecs(milliseconds); }
-
-private:
-    QDateTime m_now = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0));
-};
 
 class NoWindow : public EngineWindow
 {
@@ -46,6 +34,7 @@ struct BenchEngine
         port = recording.get();
         engine = std::make_unique<Engine>(dir.path(), nullptr, std::move(recording));
         engine->start(window);
+        clock.advance(300); // the key-up delay of the port
     }
     ~BenchEngine()
     {
@@ -54,7 +43,7 @@ struct BenchEngine
     }
 
     QTemporaryDir dir;
-    BenchClock clock;
+    ManualClock clock;
     NoWindow window;
     RecordingComPort *port = nullptr;
     std::unique_ptr<Engine> engine;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 class ActivityLogTest : public QObject
@@ -71,30 +72,55 @@ private slots:
         QVERIFY(!QFile::exists(env.path("KvLog.old")));
     }
 
-    // A directory in the file's place stands for a file another program holds.
+    // A directory in the file's place stands for a file another program holds. Attempts
+    // come 10 ms apart; freed at 495 ms, the lines go with the attempt at 500 ms, in order.
     void write_heldBriefly_retriesAndLosesNothing()
     {
         TestEnvironment env;
         QDir().mkdir(env.path("KvLog.txt"));
-        env.clock.onSleep = [&] {
-            if (env.clock.sleepCount() == 50)
-                QDir().rmdir(env.path("KvLog.txt"));
-        };
-        makeLog(env, 100000, false)->write("Stats", "kept");
-        QCOMPARE(env.clock.sleptMilliseconds(), 500);
-        QCOMPARE(env.readLines("KvLog.txt").size(), 1);
+        auto log = makeLog(env, 100000, false);
+        log->write("Stats", "kept");
+        env.clock.advance(5);
+        log->write("Stats", "kept too");
+        env.clock.advance(490);
+        QVERIFY(QFileInfo(env.path("KvLog.txt")).isDir());
+        QDir().rmdir(env.path("KvLog.txt"));
+        env.clock.advance(4);
+        QVERIFY(!QFile::exists(env.path("KvLog.txt")));
+        env.clock.advance(1);
+
+        const QStringList lines = env.readLines("KvLog.txt");
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith(" kept"));
+        QVERIFY(lines[1].endsWith(" kept too"));
         QVERIFY(env.errors.shown.isEmpty());
     }
 
+    // 200 attempts, 10 ms apart: the report comes with the last one, at 1990 ms.
     void write_heldTooLong_showsLogFileError()
     {
         TestEnvironment env;
         QDir().mkdir(env.path("KvLog.txt"));
-        makeLog(env, 100000, false)->write("Stats", "lost");
-        QCOMPARE(env.clock.sleepCount(), 199);
+        auto log = makeLog(env, 100000, false);
+        log->write("Stats", "lost");
+        env.clock.advance(1989);
+        QVERIFY(env.errors.shown.isEmpty());
+        env.clock.advance(1);
         QCOMPARE(env.errors.shown.size(), 1);
         QVERIFY(env.errors.shown.first().startsWith("Log File Error: 75 "));
         QVERIFY(env.errors.shown.first().endsWith("\r\n"));
+        QCOMPARE(env.clock.pendingCallbacks(), 0);
+    }
+
+    void write_pendingLinesAtTheEnd_getOneLastAttempt()
+    {
+        TestEnvironment env;
+        QDir().mkdir(env.path("KvLog.txt"));
+        auto log = makeLog(env, 100000, false);
+        log->write("Kestrova", "Program Stopped");
+        QDir().rmdir(env.path("KvLog.txt"));
+        log.reset();
+        QCOMPARE(env.readLines("KvLog.txt").size(), 1);
     }
 
     void writeLog_withoutInstalledLog_doesNothing()

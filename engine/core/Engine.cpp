@@ -89,7 +89,7 @@ Engine::~Engine()
 
 void Engine::start(EngineWindow &window)
 {
-    try {
+    const bool loaded = runStartSteps([&] {
         {
             RegistryStore store;
             store.selectRoot();
@@ -103,19 +103,42 @@ void Engine::start(EngineWindow &window)
                               .arg(ProgramVersion::Revision));
         window.showWindow();
         loadSettingsDialog(window);
-        m_statistics->showStartUp();
-        m_activity->showRed();
-        m_queues->PriorityBlock.fill(1);
-        m_tick->startUp(Clock::current().now());
-        startPurger();
-        m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
+    });
+    // The rest of the start-up follows the key-up delay, as it follows the port's opening;
+    // the port starts the main timer itself when the delay ends.
+    if (loaded && m_transmitPort->isKeyingUp()) {
+        connect(m_transmitPort.get(), &TransmitPort::keyedUp, this, [this] { runStartSteps([this] { finishStart(); }); },
+                Qt::SingleShotConnection);
+        return;
+    }
+    if (loaded)
+        runStartSteps([this] { finishStart(); });
+    Timer1.start();
+}
+
+void Engine::finishStart()
+{
+    m_statistics->showStartUp();
+    m_activity->showRed();
+    m_queues->PriorityBlock.fill(1);
+    m_tick->startUp(Clock::current().now());
+    startPurger();
+    m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
+}
+
+// A failure ends the start-up steps; it is logged and shown, and the program runs on.
+bool Engine::runStartSteps(const std::function<void()> &steps)
+{
+    try {
+        steps();
+        return true;
     } catch (const RunTimeError &error) {
         const QString message = errorSummary(error.number, error.description, error.reference,
                                              error.source.isEmpty() ? title() : error.source);
         WriteLog(QStringLiteral("FormLoad"), message);
         OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
+        return false;
     }
-    Timer1.start();
 }
 
 void Engine::tick()

@@ -70,6 +70,8 @@ public:
     MainTick &mainTick() { return *m_tick; }
 
 private:
+    void finishStart();
+    bool runStartSteps(const std::function<void()> &steps);
     void createDataDirectories();
     void loadSettingsDialog(EngineWindow &window);
     void startPurger();

@@ -24,6 +24,7 @@ TransmitPort::TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &
 void TransmitPort::OpenComPort()
 {
     m_comPortOpen = false;
+    forgetKeyUp();
     m_mainTimer(false);
     if (!m_portSettings.complete())
         return;
@@ -37,10 +38,30 @@ void TransmitPort::OpenComPort()
         m_settings.setText(Setting::CommMessage, message);
         return;
     }
+    m_keyingUp = true;
+    const quint64 opening = m_openings;
+    Clock::current().callAfter(int(std::max<qint64>(0, m_settings.transmitTiming().keyUpDelayMs)), this,
+                               [this, opening, portCaption] {
+                                   if (opening == m_openings)
+                                       finishKeyUp(portCaption);
+                               });
+}
+
+// A port lost during the delay stays closed, though the main timer runs again to show it.
+void TransmitPort::finishKeyUp(const QString &portCaption)
+{
+    m_keyingUp = false;
     m_settings.setText(Setting::CommMessage,
                        QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
-    m_comPortOpen = true;
+    m_comPortOpen = m_port.isOpen();
     m_mainTimer(true);
+    emit keyedUp();
+}
+
+void TransmitPort::forgetKeyUp()
+{
+    ++m_openings;
+    m_keyingUp = false;
 }
 
 void TransmitPort::openAndKey()
@@ -58,12 +79,12 @@ void TransmitPort::openAndKey()
         m_port.close();
         throw;
     }
-    Clock::current().sleep(std::max(0, int(std::lround(m_settings.number(Setting::TxDelay)))));
 }
 
 void TransmitPort::closePort()
 {
     m_comPortOpen = false;
+    forgetKeyUp();
     try {
         m_port.setRequestToSend(false);
         m_port.setDataTerminalReady(false);

@@ -24,20 +24,29 @@ public:
     TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
                  QObject *parent = nullptr);
 
-    // (Re)opens the port, keys the transmitter and waits the key-up delay; shows the
-    // outcome on the main window and the settings dialog.
+    // (Re)opens the port and keys the transmitter; shows the outcome on the main window
+    // and the settings dialog. The port counts as open, and the main timer runs again,
+    // once the key-up delay has passed; the event loop runs in the meantime.
     void OpenComPort();
 
     // True while the port opened by the last OpenComPort call is in use.
     bool ComPortOpen() const { return m_comPortOpen; }
+    // True from a successful open until the key-up delay has passed.
+    bool isKeyingUp() const { return m_keyingUp; }
 
     ComPort &port() const { return m_port; }
 
     // Shutdown: transmitter unkeyed, terminal-ready off, port closed.
     void closePort();
 
+signals:
+    // The key-up delay after an open has passed and the main timer runs again.
+    void keyedUp();
+
 private:
     void openAndKey();
+    void finishKeyUp(const QString &portCaption);
+    void forgetKeyUp();
     void portLost(int number, const QString &description);
 
     ComPort &m_port;
@@ -46,4 +55,7 @@ private:
     LabelBoard &m_mainLabels;
     TimerSwitch m_mainTimer;
     bool m_comPortOpen = false;
+    bool m_keyingUp = false;
+    // Tells the key-up of the latest open from one that a later open or close overtook.
+    quint64 m_openings = 0;
 };

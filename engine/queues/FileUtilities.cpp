@@ -79,24 +79,36 @@ int copyOnce(const QByteArray &source, const QByteArray &destination)
 
 } // namespace
 
-void CopyFile(const QByteArray &source, const QByteArray &destination)
+bool CopyFile(const QByteArray &source, const QByteArray &destination, CopyRetries &retries)
 {
-    int error = 0;
-    for (int attempt = 1; attempt <= CopyAttempts; ++attempt) {
+    if (!retries.isWaitingFor(source))
+        retries = CopyRetries();
+    const QDateTime now = Clock::current().now();
+    if (retries.m_attempts > 0 && now < retries.m_nextAttempt)
+        return false;
+    int error = retries.m_lastError;
+    if (retries.m_attempts < CopyAttempts) {
         error = copyOnce(source, destination);
-        if (!error)
-            return;
-        if (!SystemErrors::isSharingViolation(error))
-            break;
-        Clock::current().sleep(CopyRetryPauseMs);
+        if (!error) {
+            retries = CopyRetries();
+            return true;
+        }
+        if (SystemErrors::isSharingViolation(error)) {
+            retries.m_source = source;
+            retries.m_lastError = error;
+            retries.m_nextAttempt = now.addMSecs(CopyRetryPauseMs);
+            ++retries.m_attempts;
+            return false;
+        }
     }
+    retries = CopyRetries();
     throw RunTimeError(ObjectErrorBase + error, QStringLiteral("Copy File Failed: dll error - ") + DllErrorText(error),
                        QStringLiteral("CopyFile"));
 }
 
-void CopyFile(const QString &source, const QString &destination)
+bool CopyFile(const QString &source, const QString &destination, CopyRetries &retries)
 {
-    CopyFile(QFile::encodeName(source), QFile::encodeName(destination));
+    return CopyFile(QFile::encodeName(source), QFile::encodeName(destination), retries);
 }
 
 QString DllErrorText(int code)

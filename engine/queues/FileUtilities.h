@@ -4,12 +4,33 @@
 #include <QDateTime>
 #include <QString>
 
-// Copies source over destination, keeping the source's last-write time. A source that
-// another process holds is waited for: 20 attempts, 100 ms apart. Throws RunTimeError
-// (source "CopyFile", number 0x800403E8 + errno) when the copy cannot be made.
-void CopyFile(const QString &source, const QString &destination);
+// The wait of a copy whose source another process holds, carried from one call to the
+// next so that the window thread never sleeps: the source is tried again at a later
+// call, no sooner than 100 ms after its failed attempt. Each caller keeps one per
+// stream of copies it makes.
+class CopyRetries
+{
+public:
+    // True while a copy from source waits for its next attempt.
+    bool isWaitingFor(const QByteArray &source) const { return m_attempts > 0 && m_source == source; }
+
+private:
+    friend bool CopyFile(const QByteArray &, const QByteArray &, CopyRetries &);
+
+    QByteArray m_source;
+    int m_attempts = 0;
+    int m_lastError = 0;
+    QDateTime m_nextAttempt;
+};
+
+// Copies source over destination, keeping the source's last-write time. False when the
+// source is held by another process: the copy waits in retries and the caller calls
+// again later. Throws RunTimeError (source "CopyFile", number 0x800403E8 + errno) when
+// the copy cannot be made: at once for most errors, for a held source 100 ms after the
+// 20th attempt.
+bool CopyFile(const QString &source, const QString &destination, CopyRetries &retries);
 // The same for paths given in the file system's own bytes, for names that are not valid text.
-void CopyFile(const QByteArray &source, const QByteArray &destination);
+bool CopyFile(const QByteArray &source, const QByteArray &destination, CopyRetries &retries);
 
 // The number and the system's text of an errno value: "2 No such file or directory".
 QString DllErrorText(int code);

@@ -70,10 +70,12 @@ void IngestScan::handle(const QByteArray &path, const QString &name)
         NativeFiles::removeFile(path);
         return;
     }
-    makeCopies(path, name);
+    if (!makeCopies(path, name))
+        return;
     const QString directory = destination(name);
-    if (!directory.isEmpty())
-        CopyFile(path, QFile::encodeName(directory + FileNames::freeName(directory, name)));
+    if (!directory.isEmpty()
+        && !CopyFile(path, QFile::encodeName(directory + FileNames::freeName(directory, name)), m_copyRetries))
+        return;
     NativeFiles::removeFile(path);
 }
 
@@ -95,18 +97,22 @@ bool IngestScan::discarded(const QString &name) const
 
 // A name that already ends in a copy number is never copied again, so that a copies
 // keyword with wildcards, which also matches the copies' names, cannot copy without end.
-void IngestScan::makeCopies(const QByteArray &path, const QString &name)
+// False while a copy waits for its held source: a later call handles the file again.
+bool IngestScan::makeCopies(const QByteArray &path, const QString &name)
 {
     if (FileNames::hasCopyNumber(name))
-        return;
+        return true;
     const QByteArray directory = QFile::encodeName(m_settings.ingestPath());
     for (const QString &entry : m_lists.entries(KeywordLists::CopiesList)) {
         const CopiesEntry copies = CopiesEntry::parse(entry);
         if (!matchesPattern(name, copies.keyword))
             continue;
-        for (int k = 1; k < copies.count; ++k)
-            CopyFile(path, directory + QFile::encodeName(FileNames::withCopyNumber(name, k)));
+        for (int k = 1; k < copies.count; ++k) {
+            if (!CopyFile(path, directory + QFile::encodeName(FileNames::withCopyNumber(name, k)), m_copyRetries))
+                return false;
+        }
     }
+    return true;
 }
 
 // The directory of the first list whose keyword matches: priorities 1 to 10 in order,

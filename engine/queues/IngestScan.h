@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileUtilities.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,11 +27,12 @@ private:
     void handle(const QByteArray &path, const QString &name);
     void unzip(const QByteArray &path);
     bool discarded(const QString &name) const;
-    void makeCopies(const QByteArray &path, const QString &name);
+    bool makeCopies(const QByteArray &path, const QString &name);
     QString destination(const QString &name) const;
     void handleFailure(const RunTimeError &error, const QString &listedName);
 
     const EngineSettings &m_settings;
     const KeywordLists &m_lists;
     qint32 m_lockFailures = 0;
+    CopyRetries m_copyRetries;
 };

@@ -41,8 +41,9 @@ std::optional<QByteArray> PrioritySending::CheckPriorityLists(bool packetWaiting
     if (packetWaiting || m_outputCount() > HoldOffBytes)
         return std::nullopt;
     for (int index = 0; index < QueueState::PriorityCount; ++index) {
-        if (!m_queues.entries(index).isEmpty() && m_queues.isIdle(index))
-            startFile(index);
+        // Nothing goes out while the next file waits for the program that holds it.
+        if (!m_queues.entries(index).isEmpty() && m_queues.isIdle(index) && !startFile(index))
+            return std::nullopt;
         if (!m_queues.PriorityFile[size_t(index)].isEmpty())
             return nextBlock(index);
     }
@@ -50,16 +51,20 @@ std::optional<QByteArray> PrioritySending::CheckPriorityLists(bool packetWaiting
     return std::nullopt;
 }
 
-void PrioritySending::startFile(int index)
+// False while the head's copy into KvSent waits for a later call.
+bool PrioritySending::startFile(int index)
 {
     const QStringList queue = m_queues.entries(index);
     const QString head = queue.first();
+    if (!m_sentCopyRetries.isWaitingFor(QFile::encodeName(QueueDirectories::transmit(m_settings) + head)))
+        logStart(index, head);
+    if (!moveToSent(head))
+        return false;
     m_queues.setSending(index, {head, 1, 0});
     m_queues.PriorityFile[size_t(index)] = head;
     m_queues.PriorityBlock[size_t(index)] = 1;
-    logStart(index, head);
-    moveToSent(head);
     m_statistics.fileStarted(index, queue.size());
+    return true;
 }
 
 void PrioritySending::logStart(int index, const QString &name)
@@ -75,19 +80,21 @@ void PrioritySending::logStart(int index, const QString &name)
 
 // From the moment its sending starts the file lies only in KvSent, stamped with that
 // moment. If it cannot be copied there it stays queued in KvXmit, and no older sent file
-// of the same name may go out in its place.
-void PrioritySending::moveToSent(const QString &name)
+// of the same name may go out in its place. False while the copy waits for its source.
+bool PrioritySending::moveToSent(const QString &name)
 {
     const QString queued = QueueDirectories::transmit(m_settings) + name;
     const QString sent = QueueDirectories::sent(m_settings) + name;
     try {
-        CopyFile(queued, sent);
+        if (!CopyFile(queued, sent, m_sentCopyRetries))
+            return false;
     } catch (const RunTimeError &) {
         QFile::remove(sent);
-        return;
+        return true;
     }
     SetFileWriteTime(sent, Clock::current().now());
     QFile::remove(queued);
+    return true;
 }
 
 std::optional<QByteArray> PrioritySending::nextBlock(int index)
@@ -126,9 +133,10 @@ void PrioritySending::insertFill()
     const QString fillFile = m_settings.text(Setting::FillFile);
     SetFileWriteTime(fillFile, Clock::current().now());
     try {
-        CopyFile(fillFile, m_settings.text(Setting::FillFilePriPath));
+        CopyFile(fillFile, m_settings.text(Setting::FillFilePriPath), m_fillCopyRetries);
     } catch (const RunTimeError &) {
-        // Nothing inserted this time; the next idle tick tries again.
+        // Nothing inserted this time; the next idle tick tries again, as it does while
+        // the fill file is held.
     }
     m_statistics.fillInserted();
 }

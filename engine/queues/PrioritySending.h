@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileUtilities.h"
 #include "PacketBlock.h"
 
 #include <QByteArray>
@@ -31,8 +32,8 @@ public:
     std::optional<QByteArray> CheckPriorityLists(bool packetWaiting = false);
 
 private:
-    void startFile(int index);
-    void moveToSent(const QString &name);
+    bool startFile(int index);
+    bool moveToSent(const QString &name);
     void logStart(int index, const QString &name);
     std::optional<QByteArray> nextBlock(int index);
     void finishFile(int index);
@@ -44,4 +45,6 @@ private:
     MakePacketHook m_makePacket;
     OutputCount m_outputCount;
     PacketBlock m_block;
+    CopyRetries m_sentCopyRetries;
+    CopyRetries m_fillCopyRetries;
 };

@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // A file still held by another program is waited for, at most this often per call.
@@ -33,14 +35,22 @@ QueuePromotion::QueuePromotion(const EngineSettings &settings, QueueState &queue
 
 void QueuePromotion::CheckForNewPriFiles()
 {
-    int retries = 0;
-    for (int index = 0; index < QueueState::PriorityCount; ++index)
-        promote(index, retries);
+    const bool anyHeld = std::any_of(m_heldDeletions.cbegin(), m_heldDeletions.cend(),
+                                     [](const std::optional<HeldDeletion> &held) { return held.has_value(); });
+    if (!anyHeld)
+        m_retries = 0;
+    for (int index = 0; index < QueueState::PriorityCount; ++index) {
+        if (m_heldDeletions[size_t(index)])
+            retryDeletion(index);
+        else
+            promote(index);
+    }
 }
 
 // A file that cannot be copied into KvXmit is neither queued nor deleted: it stays in
-// its priority directory for a later call.
-void QueuePromotion::promote(int index, int &retries)
+// its priority directory for a later call. While its source is held the copy is tried
+// again at later calls, and the queued file it replaces is removed only once.
+void QueuePromotion::promote(int index)
 {
     const QByteArray directory = QFile::encodeName(QueueDirectories::priority(m_settings, index + 1));
     const std::optional<QByteArray> listed = NativeFiles::firstOrdinaryFile(directory);
@@ -49,54 +59,71 @@ void QueuePromotion::promote(int index, int &retries)
     const QByteArray source = directory + *listed;
     const QString listedName = QFile::decodeName(*listed);
     const QString arrived = listedName.toUpper();
+    CopyRetries &retries = m_copyRetries[size_t(index)];
 
-    const int replacedRow = m_settings.checked(Setting::OverWrite(index)) ? replaceSameProduct(index, arrived) : -1;
+    const int replacedRow = m_settings.checked(Setting::OverWrite(index)) ? sameProductRow(index, arrived) : -1;
+    if (replacedRow >= 0 && !retries.isWaitingFor(source))
+        removeReplaced(index, replacedRow, arrived);
     const QString transmit = QueueDirectories::transmit(m_settings);
     const QString name = FileNames::freeName(transmit, arrived);
-    if (!attempt([&] { CopyFile(source, QFile::encodeName(transmit + name)); }, listedName, retries))
+    try {
+        if (!CopyFile(source, QFile::encodeName(transmit + name), retries))
+            return;
+    } catch (const RunTimeError &error) {
+        ReportError(error, Module, Location, QStringLiteral(" File Name: ") + listedName);
         return;
+    }
     if (replacedRow >= 0)
         m_queues.replace(index, replacedRow, name);
     else
         m_queues.append(index, name);
-    attempt([&] { NativeFiles::removeFile(source); }, listedName, retries);
+    deleteSource(index, source, listedName);
 }
 
-// Deletes the first queued file of the same product, except a head that is being sent,
-// and returns its row; -1 when there is none.
-int QueuePromotion::replaceSameProduct(int index, const QString &name)
+void QueuePromotion::retryDeletion(int index)
+{
+    const HeldDeletion held = *m_heldDeletions[size_t(index)];
+    if (Clock::current().now() < held.nextAttempt)
+        return;
+    m_heldDeletions[size_t(index)].reset();
+    deleteSource(index, held.source, held.listedName);
+}
+
+// A source held by another program is tried again at a later call while the shared
+// budget lasts. A source that cannot be deleted is promoted once more by a later call.
+void QueuePromotion::deleteSource(int index, const QByteArray &source, const QString &listedName)
+{
+    try {
+        NativeFiles::removeFile(source);
+    } catch (const RunTimeError &error) {
+        const bool held = error.number == SystemErrors::PermissionDenied || error.number == SystemErrors::PathFileAccess;
+        if (held && m_retries < MaxRetries) {
+            ++m_retries;
+            m_heldDeletions[size_t(index)] = HeldDeletion{source, listedName,
+                                                          Clock::current().now().addMSecs(RetryPauseMs)};
+            return;
+        }
+        ReportError(error, Module, Location, QStringLiteral(" File Name: ") + listedName);
+    }
+}
+
+// The row of the first queued file of the same product, except a head that is being
+// sent; -1 when there is none.
+int QueuePromotion::sameProductRow(int index, const QString &name) const
 {
     const QStringList queue = m_queues.entries(index);
     const int start = m_queues.isIdle(index) ? 0 : 1;
     const QString stem = FileNames::FileNameStem(name);
     for (int row = start; row < queue.size(); ++row) {
-        if (FileNames::FileNameStem(queue[row]) != stem)
-            continue;
-        QFile::remove(QueueDirectories::transmit(m_settings) + queue[row]);
-        WriteLog(QueueState::idleText(index),
-                 QStringLiteral("Overwrite ") + StripCopyNumber(name) + QStringLiteral(", newer file received"));
-        return row;
+        if (FileNames::FileNameStem(queue[row]) == stem)
+            return row;
     }
     return -1;
 }
 
-// Runs one step; a file held by another program is retried while the call's shared
-// budget lasts. Any other failure is reported. False when the step did not succeed.
-bool QueuePromotion::attempt(const std::function<void()> &step, const QString &listedName, int &retries)
+void QueuePromotion::removeReplaced(int index, int row, const QString &name)
 {
-    for (;;) {
-        try {
-            step();
-            return true;
-        } catch (const RunTimeError &error) {
-            const bool held = error.number == SystemErrors::PermissionDenied || error.number == SystemErrors::PathFileAccess;
-            if (held && retries < MaxRetries) {
-                ++retries;
-                Clock::current().sleep(RetryPauseMs);
-                continue;
-            }
-            ReportError(error, Module, Location, QStringLiteral(" File Name: ") + listedName);
-            return false;
-        }
-    }
+    QFile::remove(QueueDirectories::transmit(m_settings) + m_queues.entries(index)[row]);
+    WriteLog(QueueState::idleText(index),
+             QStringLiteral("Overwrite ") + StripCopyNumber(name) + QStringLiteral(", newer file received"));
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "FileUtilities.h"
+
+#include <QDateTime>
 #include <QString>
 
-#include <functional>
+#include <array>
+#include <optional>
 
 class EngineSettings;
 class QueueState;
@@ -10,7 +14,8 @@ class QueueState;
 // Moves the files routed into the priority directories KvPri1 to KvPri10 into the
 // transmit directory KvXmit and onto the end of their queue, one file per directory per
 // tick. With a priority's overwrite option a newer file of the same product takes the
-// place of the one queued.
+// place of the one queued. A file held by another program waits for a later tick while
+// the other priorities go on.
 class QueuePromotion
 {
 public:
@@ -20,10 +25,24 @@ public:
     void CheckForNewPriFiles();
 
 private:
-    void promote(int index, int &retries);
-    int replaceSameProduct(int index, const QString &name);
-    bool attempt(const std::function<void()> &step, const QString &listedName, int &retries);
+    // A promoted source whose deletion waits for its holder to let go.
+    struct HeldDeletion
+    {
+        QByteArray source;
+        QString listedName;
+        QDateTime nextAttempt;
+    };
+
+    void promote(int index);
+    void retryDeletion(int index);
+    void deleteSource(int index, const QByteArray &source, const QString &listedName);
+    int sameProductRow(int index, const QString &name) const;
+    void removeReplaced(int index, int row, const QString &name);
 
     const EngineSettings &m_settings;
     QueueState &m_queues;
+    std::array<CopyRetries, 10> m_copyRetries;
+    std::array<std::optional<HeldDeletion>, 10> m_heldDeletions;
+    // Retries of held deletions, shared by every priority until none is left waiting.
+    int m_retries = 0;
 };

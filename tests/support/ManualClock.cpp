@@ -1,15 +1,31 @@
 #include "ManualClock.h"
 
+#include <algorithm>
+
 ManualClock::ManualClock(const QDateTime &start)
     : m_now(start)
 {
 }
 
-void ManualClock::sleep(int milliseconds)
+void ManualClock::callAfter(int milliseconds, const QObject *context, std::function<void()> callback)
 {
-    m_now = m_now.addMSecs(milliseconds);
-    m_slept += milliseconds;
-    ++m_sleeps;
-    if (onSleep)
-        onSleep();
+    m_pending.append({m_now.addMSecs(std::max(0, milliseconds)), context, context != nullptr, std::move(callback)});
+}
+
+// A callback may schedule others; those that fall due before the end run too.
+void ManualClock::advance(qint64 milliseconds)
+{
+    const QDateTime end = m_now.addMSecs(milliseconds);
+    for (;;) {
+        const auto next = std::min_element(m_pending.begin(), m_pending.end(),
+                                           [](const Pending &a, const Pending &b) { return a.due < b.due; });
+        if (next == m_pending.end() || next->due > end)
+            break;
+        const Pending due = *next;
+        m_pending.erase(next);
+        m_now = std::max(m_now, due.due);
+        if (!due.hasContext || due.context)
+            due.callback();
+    }
+    m_now = end;
 }

@@ -2,27 +2,33 @@
 
 #include "Clock.h"
 
-#include <functional>
+#include <QList>
+#include <QPointer>
 
-// A clock that only moves when told to, or when the code under test sleeps.
+// A clock that only moves when told to. Callbacks that the code under test schedules
+// run while the clock is advanced past their time, each with the clock at its due time.
 class ManualClock : public Clock
 {
 public:
     explicit ManualClock(const QDateTime &start = QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0)));
 
     QDateTime now() const override { return m_now; }
-    void sleep(int milliseconds) override;
+    void callAfter(int milliseconds, const QObject *context, std::function<void()> callback) override;
 
     void setNow(const QDateTime &time) { m_now = time; }
-    void advance(qint64 milliseconds) { m_now = m_now.addMSecs(milliseconds); }
-    qint64 sleptMilliseconds() const { return m_slept; }
-    int sleepCount() const { return m_sleeps; }
-
-    // Runs after every sleep, for a test that changes the world while the code waits.
-    std::function<void()> onSleep;
+    void advance(qint64 milliseconds);
+    // Callbacks scheduled and not yet run.
+    qsizetype pendingCallbacks() const { return m_pending.size(); }
 
 private:
+    struct Pending
+    {
+        QDateTime due;
+        QPointer<const QObject> context;
+        bool hasContext = false;
+        std::function<void()> callback;
+    };
+
     QDateTime m_now;
-    qint64 m_slept = 0;
-    int m_sleeps = 0;
+    QList<Pending> m_pending;
 };

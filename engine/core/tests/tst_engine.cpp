@@ -5,10 +5,12 @@
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
+#include "TransmitPort.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -34,6 +36,7 @@ private slots:
         Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         FakeEngineWindow window;
         engine.start(window);
+        env.clock.advance(300); // the key-up delay of the port
 
         QStringList found = QDir(env.path("QmData")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QStringList expected = expectedDataDirectories();
@@ -48,6 +51,28 @@ private slots:
         QCOMPARE(engine.labels().text("lblThroughput"), "Throughput = 1200 BPS");
         QCOMPARE(engine.mainTick().transmitStart(), env.clock.now());
         QVERIFY(env.messages.messages.isEmpty());
+    }
+
+    // The key-up delay leaves the event loop running: another timer fires meanwhile,
+    // and the main timer starts only when the delay has passed.
+    void start_keyUpDelay_eventsRunAndMainTimerWaits()
+    {
+        TestEnvironment env;
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+        FakeEngineWindow window;
+        engine.start(window);
+        bool otherTimerFired = false;
+        QTimer::singleShot(20, this, [&] { otherTimerFired = true; });
+
+        QTRY_VERIFY(otherTimerFired);
+        QVERIFY(!engine.isTimerActive());
+        QVERIFY(!engine.transmitPort().ComPortOpen());
+        env.clock.advance(299);
+        QVERIFY(!engine.isTimerActive());
+        env.clock.advance(1);
+        QVERIFY(engine.isTimerActive());
+        QVERIFY(engine.transmitPort().ComPortOpen());
+        QCOMPARE(engine.settings().text(Setting::CommMessage), "Com Port # 1 opened for transmit.");
     }
 
     void start_restoresStoredPlacement()

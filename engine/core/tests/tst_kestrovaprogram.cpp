@@ -172,6 +172,7 @@ private slots:
         QVERIFY(lblOutPort);
         QTest::mouseClick(lblOutPort, Qt::LeftButton);
         QCOMPARE(lblOutPort->text(), "2");
+        env.clock.advance(300); // the key-up delay of the port
         QCOMPARE(engine.settings().text(Setting::CommMessage), "Com Port # 2 opened for transmit.");
         QVERIFY(engine.isTimerActive());
         program.mainWindow()->exitProgram();

@@ -43,6 +43,7 @@ struct TickFixture
         port = recording.get();
         engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording), std::move(duties));
         engine->start(window);
+        env.clock.advance(300); // the key-up delay of the port
     }
 
     // Ticks every 125 ms of manual time until the clock reaches until.

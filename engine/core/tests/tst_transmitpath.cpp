@@ -96,7 +96,7 @@ private slots:
         FarEndReader far(pair.farEnd);
         KestrovaProgram program(env.programDir());
         QVERIFY(program.start());
-        QVERIFY(program.engine()->isTimerActive());
+        QTRY_VERIFY(program.engine()->isTimerActive()); // once the key-up delay has passed
         // The routine file is under way when the urgent one arrives.
         QTRY_VERIFY_WITH_TIMEOUT(packetsIn(far.received).size() >= 2, 10000);
         env.writeBytes("QmData/RxFiles/urgent.txt", urgent);

@@ -4,6 +4,7 @@
 #include "EngineSettings.h"
 #include "ErrorReport.h"
 #include "TestEnvironment.h"
+#include "TransmitPort.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -50,4 +51,11 @@ inline void setPortCaptions(EngineSettings &settings, const QString &port, const
     settings.setText(Setting::ComData, QStringLiteral("8"));
     settings.setText(Setting::ComStopBit, stopBits);
     settings.setText(Setting::TxDelay, QStringLiteral("300"));
+}
+
+// Opens the port and lets the default key-up delay of 300 ms pass.
+inline void openAndKeyUp(TransmitPort &transmit, ManualClock &clock)
+{
+    transmit.OpenComPort();
+    clock.advance(300);
 }

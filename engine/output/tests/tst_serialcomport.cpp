@@ -56,7 +56,7 @@ private slots:
         PseudoTerminalPair pair(world.env.programDir());
         world.mapPort(3, pair.engineEnd);
         FarEndReader far(pair.farEnd);
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         QVERIFY(world.transmit.ComPortOpen());
         QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
         QVERIFY(world.port.linesEmulated());
@@ -103,7 +103,7 @@ private slots:
         World world;
         PseudoTerminalPair pair(world.env.programDir());
         world.mapPort(3, pair.engineEnd);
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         QVERIFY(world.transmit.ComPortOpen());
 
         pair.stop();
@@ -116,7 +116,7 @@ private slots:
 
         pair.start();
         FarEndReader far(pair.farEnd);
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         QVERIFY(world.transmit.ComPortOpen());
         world.port.write(packet('z'));
         QTRY_COMPARE_WITH_TIMEOUT(far.received.size(), packet('z').size(), 5000);

@@ -39,7 +39,7 @@ private slots:
     void openComPort_opensKeysAndStartsTheTimer()
     {
         World world;
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(world.transmit.ComPortOpen());
         QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
@@ -79,12 +79,41 @@ private slots:
         World world;
         world.settings.setText(Setting::TxDelay, txDelay);
         world.transmit.OpenComPort();
+        world.env.clock.advance(std::max<qint64>(0, delayMs - 1));
+        QCOMPARE(world.transmit.ComPortOpen(), delayMs == 0);
+        QCOMPARE(world.timerSwitches.size(), delayMs == 0 ? 2 : 1);
+        world.env.clock.advance(delayMs == 0 ? 0 : 1);
+        QVERIFY(world.transmit.ComPortOpen());
         world.port.write("first data");
 
         const RecordingComPort::Event keyed = world.port.events.at(world.port.events.size() - 2);
         QCOMPARE(keyed.kind, Kind::RequestToSend);
         QCOMPARE(keyed.time.msecsTo(world.port.events.last().time), delayMs);
-        QCOMPARE(world.env.clock.sleptMilliseconds(), delayMs);
+        QCOMPARE(world.timerSwitches, (QList<bool>{false, true}));
+    }
+
+    void openComPort_reopenedDuringTheKeyUpDelay_onlyTheLastOpenCompletes()
+    {
+        World world;
+        world.transmit.OpenComPort();
+        world.env.clock.advance(200);
+        world.transmit.OpenComPort();
+        world.env.clock.advance(200);
+        QVERIFY(!world.transmit.ComPortOpen());
+        QCOMPARE(world.timerSwitches, (QList<bool>{false, false}));
+        world.env.clock.advance(100);
+        QVERIFY(world.transmit.ComPortOpen());
+        QCOMPARE(world.timerSwitches, (QList<bool>{false, false, true}));
+    }
+
+    void closePort_duringTheKeyUpDelay_timerStaysOff()
+    {
+        World world;
+        world.transmit.OpenComPort();
+        world.transmit.closePort();
+        world.env.clock.advance(300);
+        QVERIFY(!world.transmit.ComPortOpen());
+        QCOMPARE(world.timerSwitches, QList<bool>{false});
     }
 
     void openComPort_portCannotBeOpened_showsBothTexts_data()
@@ -105,7 +134,7 @@ private slots:
         world.port.missingPorts.insert(9);
         world.settings.setText(Setting::ComPort, portCaption);
         world.settings.setText(Setting::ComBaud, baudCaption);
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         const QString expected = "Unable to open Com Port # " + portCaption + ".";
         QCOMPARE(world.labels.text("lblDataRate"), expected);
@@ -122,9 +151,9 @@ private slots:
         World world;
         world.port.missingPorts.insert(9);
         world.settings.setText(Setting::ComPort, "9");
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         world.settings.setText(Setting::ComPort, "3");
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(world.transmit.ComPortOpen());
         QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
@@ -134,10 +163,10 @@ private slots:
     void openComPort_emptyParameter_leavesThePortAsItWas()
     {
         World world;
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         const qsizetype eventsBefore = world.port.events.size();
         world.settings.setText(Setting::ComStopBit, QString());
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(!world.transmit.ComPortOpen());
         QVERIFY(world.port.isOpen());
@@ -149,9 +178,9 @@ private slots:
     void openComPort_changedParameter_closesAndReopens()
     {
         World world;
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         world.settings.setText(Setting::ComBaud, "9600");
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
 
         QCOMPARE(world.eventKinds().count(Kind::Close), 1);
         QVERIFY(world.eventKinds().indexOf(Kind::Close) < world.eventKinds().lastIndexOf(Kind::Open));
@@ -162,7 +191,7 @@ private slots:
     void deviceLost_reportsStopsSendingAndResumesAfterReopen()
     {
         World world;
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         world.port.loseDevice();
 
         QVERIFY(!world.transmit.ComPortOpen());
@@ -172,7 +201,7 @@ private slots:
         QCOMPARE(world.env.errors.shown.size(), 1);
         QVERIFY_THROWS_EXCEPTION(RunTimeError, world.port.write("lost packet"));
 
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         QVERIFY(world.transmit.ComPortOpen());
         world.port.write("next packet");
         QCOMPARE(world.port.writtenBytes(), QByteArray("next packet"));
@@ -181,7 +210,7 @@ private slots:
     void closePort_unkeysAndCloses()
     {
         World world;
-        world.transmit.OpenComPort();
+        openAndKeyUp(world.transmit, world.env.clock);
         world.transmit.closePort();
 
         QVERIFY(!world.transmit.ComPortOpen());

@@ -8,20 +8,38 @@
 #include <QTest>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 
 namespace {
 
 constexpr qint32 CopyErrorBase = -2147220504;
 
-std::optional<RunTimeError> copyError(const QString &source, const QString &destination)
+struct CopyRun
 {
-    try {
-        CopyFile(source, destination);
-    } catch (const RunTimeError &error) {
-        return error;
+    qint64 elapsedMs = 0;
+    std::optional<RunTimeError> error;
+};
+
+// Calls CopyFile every 10 ms of the manual clock until the copy is made or has failed;
+// beforeCall sees the milliseconds passed so far.
+CopyRun copyUntilDone(ManualClock &clock, const QString &source, const QString &destination,
+                      const std::function<void(qint64)> &beforeCall = {})
+{
+    CopyRetries retries;
+    const QDateTime start = clock.now();
+    for (;;) {
+        const qint64 elapsed = start.msecsTo(clock.now());
+        if (beforeCall)
+            beforeCall(elapsed);
+        try {
+            if (CopyFile(source, destination, retries))
+                return {elapsed, std::nullopt};
+        } catch (const RunTimeError &error) {
+            return {elapsed, error};
+        }
+        clock.advance(10);
     }
-    return std::nullopt;
 }
 
 QDateTime lastWrite(const QString &path)
@@ -56,7 +74,7 @@ private slots:
         setLastWrite(env.path("in/ABC.TXT"), written);
         QDir().mkpath(env.path("out"));
 
-        CopyFile(env.path("in/ABC.TXT"), env.path("out/ABC.TXT"));
+        QVERIFY(!copyUntilDone(env.clock, env.path("in/ABC.TXT"), env.path("out/ABC.TXT")).error);
 
         QCOMPARE(env.readBytes("out/ABC.TXT"), QByteArray("forecast text\r\n"));
         QCOMPARE(lastWrite(env.path("out/ABC.TXT")), written);
@@ -69,7 +87,7 @@ private slots:
         TestEnvironment env;
         env.writeBytes("ABC.TXT", "new");
         env.writeBytes("ABC.TXT.1", "an older and longer text");
-        CopyFile(env.path("ABC.TXT"), env.path("ABC.TXT.1"));
+        QVERIFY(!copyUntilDone(env.clock, env.path("ABC.TXT"), env.path("ABC.TXT.1")).error);
         QCOMPARE(env.readBytes("ABC.TXT.1"), QByteArray("new"));
     }
 
@@ -80,7 +98,7 @@ private slots:
         env.writeBytes("outside/keep.txt", "must not change");
         QVERIFY(QFile::link(env.path("outside/keep.txt"), env.path("ABC.TXT.1")));
 
-        CopyFile(env.path("ABC.TXT"), env.path("ABC.TXT.1"));
+        QVERIFY(!copyUntilDone(env.clock, env.path("ABC.TXT"), env.path("ABC.TXT.1")).error);
 
         QVERIFY(!QFileInfo(env.path("ABC.TXT.1")).isSymLink());
         QCOMPARE(env.readBytes("ABC.TXT.1"), QByteArray("product"));
@@ -91,27 +109,28 @@ private slots:
     {
         TestEnvironment env;
         env.writeBytes("EMPTY.TXT", {});
-        CopyFile(env.path("EMPTY.TXT"), env.path("EMPTY.TXT.1"));
+        QVERIFY(!copyUntilDone(env.clock, env.path("EMPTY.TXT"), env.path("EMPTY.TXT.1")).error);
         QVERIFY(QFileInfo::exists(env.path("EMPTY.TXT.1")));
         QCOMPARE(QFileInfo(env.path("EMPTY.TXT.1")).size(), 0);
     }
 
+    // Attempts at 0, 100, 200, 300 and 400 ms meet the holder; released at 450 ms, the
+    // file is copied by the sixth attempt and not a call sooner.
     void copy_sourceHeldBriefly_succeedsOnceReleased()
     {
         TestEnvironment env;
         env.writeBytes("HELD.TXT", "held for a moment");
         FileLease lease(env.path("HELD.TXT"));
         QVERIFY(lease.held());
-        env.clock.onSleep = [&] {
-            if (env.clock.sleepCount() == 5)
+
+        const CopyRun run = copyUntilDone(env.clock, env.path("HELD.TXT"), env.path("COPY.TXT"), [&](qint64 elapsed) {
+            if (elapsed == 450)
                 lease.release();
-        };
+        });
 
-        CopyFile(env.path("HELD.TXT"), env.path("COPY.TXT"));
-
+        QVERIFY(!run.error);
+        QCOMPARE(run.elapsedMs, 500);
         QCOMPARE(env.readBytes("COPY.TXT"), QByteArray("held for a moment"));
-        QCOMPARE(env.clock.sleepCount(), 5);
-        QCOMPARE(env.clock.sleptMilliseconds(), 500);
     }
 
     void copy_sourceHeldThroughout_failsAfterTwentyAttempts()
@@ -121,14 +140,13 @@ private slots:
         FileLease lease(env.path("HELD.TXT"));
         QVERIFY(lease.held());
 
-        const std::optional<RunTimeError> error = copyError(env.path("HELD.TXT"), env.path("COPY.TXT"));
+        const CopyRun run = copyUntilDone(env.clock, env.path("HELD.TXT"), env.path("COPY.TXT"));
 
-        QVERIFY(error);
-        QCOMPARE(error->number, CopyErrorBase + EAGAIN);
-        QCOMPARE(error->source, "CopyFile");
-        QVERIFY(error->description.startsWith("Copy File Failed: dll error - " + QString::number(EAGAIN) + " "));
-        QCOMPARE(env.clock.sleepCount(), 20);
-        QCOMPARE(env.clock.sleptMilliseconds(), 2000);
+        QVERIFY(run.error);
+        QCOMPARE(run.error->number, CopyErrorBase + EAGAIN);
+        QCOMPARE(run.error->source, "CopyFile");
+        QVERIFY(run.error->description.startsWith("Copy File Failed: dll error - " + QString::number(EAGAIN) + " "));
+        QCOMPARE(run.elapsedMs, 2000);
         QCOMPARE(leftovers(env.programDir()).filter("kvtemp"), QStringList());
     }
 
@@ -151,12 +169,12 @@ private slots:
         env.writeBytes("ABC.TXT", "product");
         env.writeBytes("folder/inside.txt", "x");
 
-        const std::optional<RunTimeError> error = copyError(env.path(source), env.path(destination));
+        const CopyRun run = copyUntilDone(env.clock, env.path(source), env.path(destination));
 
-        QVERIFY(error);
-        QCOMPARE(error->number, CopyErrorBase + code);
-        QCOMPARE(error->description, "Copy File Failed: dll error - " + DllErrorText(code));
-        QCOMPARE(env.clock.sleepCount(), 0);
+        QVERIFY(run.error);
+        QCOMPARE(run.error->number, CopyErrorBase + code);
+        QCOMPARE(run.error->description, "Copy File Failed: dll error - " + DllErrorText(code));
+        QCOMPARE(run.elapsedMs, 0);
         QCOMPARE(leftovers(env.programDir()).filter("kvtemp"), QStringList());
     }
 

@@ -2,8 +2,11 @@
 #include "QueueFixture.h"
 #include "QueuePromotion.h"
 #include "QueueState.h"
+#include "FileLease.h"
 
 #include <QTest>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -67,6 +70,18 @@ private:
             : queues(labels)
             , promotion(f.settings, queues)
         {
+        }
+
+        // Calls CheckForNewPriFiles every 10 ms of the manual clock for the time given;
+        // beforeCall sees the milliseconds passed so far.
+        void callFor(qint64 milliseconds, const std::function<void(qint64)> &beforeCall = {})
+        {
+            for (qint64 elapsed = 0; elapsed <= milliseconds; elapsed += 10) {
+                if (beforeCall)
+                    beforeCall(elapsed);
+                promotion.CheckForNewPriFiles();
+                f.env.clock.advance(10);
+            }
         }
 
         QueueFixture f;
@@ -231,30 +246,35 @@ private slots:
         QCOMPARE(p.f.env.errors.shown.size(), 1);
         QVERIFY(p.f.env.errors.shown[0].contains("CheckForNewPriFiles"));
         QVERIFY(p.f.env.errors.shown[0].endsWith("Additional Information: \r\n File Name: abc.txt"));
-        QCOMPARE(p.f.env.clock.sleepCount(), 0);
+        p.promotion.CheckForNewPriFiles();
+        QCOMPARE(p.f.env.errors.shown.size(), 2);
     }
 
-    void sourceHeldBriefly_retriedWithinTheCall()
+    // Deletions at 0, 100 and 200 ms meet the holder; released at 250 ms, the file goes
+    // with the retry at 300 ms.
+    void sourceHeldBriefly_retriedAtLaterCalls()
     {
         Promotion p;
         p.f.put("KvPri4/ABC.TXT");
         DeletionBlocker blocker(p.f.data("KvPri4"));
         if (!blocker.blocked())
             QSKIP("this file system cannot keep files from being deleted");
-        p.f.env.clock.onSleep = [&] {
-            if (p.f.env.clock.sleepCount() == 3)
+
+        p.callFor(290, [&](qint64 elapsed) {
+            if (elapsed == 250)
                 blocker.release();
-        };
+        });
+        QCOMPARE(p.f.filesIn("KvPri4"), QStringList{"ABC.TXT"});
+        p.callFor(0);
 
-        p.promotion.CheckForNewPriFiles();
-
-        QCOMPARE(p.f.env.clock.sleptMilliseconds(), 300);
         QCOMPARE(p.f.filesIn("KvPri4"), QStringList());
         QCOMPARE(p.queues.entries(3), QStringList{"ABC.TXT"});
         QVERIFY(p.f.env.errors.shown.isEmpty());
     }
 
-    void sourcesHeldThroughout_retryBudgetSharedByTheCall()
+    // Twenty retries in all, shared: each file is retried ten times, 100 ms apart, and
+    // both are reported at 1000 ms.
+    void sourcesHeldThroughout_retryBudgetSharedByTheCalls()
     {
         Promotion p;
         p.f.put("KvPri4/ABC.TXT");
@@ -264,14 +284,43 @@ private slots:
         if (!fourth.blocked() || !eighth.blocked())
             QSKIP("this file system cannot keep files from being deleted");
 
-        p.promotion.CheckForNewPriFiles();
+        p.callFor(990);
+        QCOMPARE(p.f.env.errors.shown.size(), 0);
+        p.callFor(0);
 
-        QCOMPARE(p.f.env.clock.sleepCount(), 20);
         QCOMPARE(p.f.env.errors.shown.size(), 2);
         QVERIFY(p.f.env.errors.shown[0].endsWith(" File Name: ABC.TXT"));
         QVERIFY(p.f.env.errors.shown[1].endsWith(" File Name: DEF.TXT"));
         QCOMPARE(p.queues.entries(3), QStringList{"ABC.TXT"});
         QCOMPARE(p.queues.entries(7), QStringList{"DEF.TXT"});
+    }
+
+    // The other priorities go on while a held copy waits; the held one gets its twenty
+    // attempts, 100 ms apart, and is reported after two seconds.
+    void sourceHeldForCopy_otherPrioritiesGoOnAndItIsReportedAfterTwoSeconds()
+    {
+        Promotion p;
+        p.f.put("KvPri4/HELD.TXT");
+        FileLease lease(p.f.data("KvPri4/HELD.TXT"));
+        if (!lease.held())
+            QSKIP("this file system takes no leases");
+        p.f.put("KvPri7/FREE.TXT");
+
+        p.callFor(0);
+        QCOMPARE(p.queues.entries(6), QStringList{"FREE.TXT"});
+        QCOMPARE(p.queues.entries(3), QStringList());
+
+        p.f.put("KvPri7/NEXT.TXT");
+        p.callFor(1980);
+        QCOMPARE(p.queues.entries(6), (QStringList{"FREE.TXT", "NEXT.TXT"}));
+        QCOMPARE(p.f.env.errors.shown.size(), 0);
+        p.callFor(0);
+
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+        QVERIFY(p.f.env.errors.shown[0].contains("Copy File Failed: dll error - "));
+        QVERIFY(p.f.env.errors.shown[0].endsWith(" File Name: HELD.TXT"));
+        QCOMPARE(p.queues.entries(3), QStringList());
+        QCOMPARE(p.f.filesIn("KvPri4"), QStringList{"HELD.TXT"});
     }
 };
 
