@@ -78,6 +78,24 @@ private slots:
         QCOMPARE(client->decoded(), served ? poor + good : good);
     }
 
+    // What the operator's quality label shows does not decide what clients get.
+    void quality_servedFromFeedNotFromCaption()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto client = s.connectClient();
+        QVERIFY(client);
+        s.server.feed().accept(feedDatagram('S', 20, 1, emwinPacket("POOR.TXT", 1, 1)));
+        s.server.labels().setText(lblPercentage, "100%");
+        s.tickAt(QTime(10, 0, 1));
+        QCOMPARE(s.server.labels().text(lblDataBlock), "Receive data quality is poor. Not serving data.");
+        const QByteArray good = emwinPacket("GOOD.TXT", 1, 1);
+        s.server.feed().accept(feedDatagram('S', 0, 2, good));
+        s.server.labels().setText(lblPercentage, "0%");
+        s.tickAt(QTime(10, 0, 2));
+        QTRY_COMPARE(client->decoded(), good);
+    }
+
     void interval_isShortWhilePacketsWait()
     {
         TestEnvironment env;
