@@ -60,7 +60,7 @@ void FeedIntake::stop()
 // The feeding programs run on this machine; a datagram from anywhere else is not a feed.
 void FeedIntake::readDatagrams()
 {
-    while (m_socket.hasPendingDatagrams()) {
+    while (isActive() && m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         if (datagram.senderAddress().isLoopback())
             accept(datagram.data());

@@ -28,6 +28,8 @@ public:
 
     // One datagram as it arrived.
     void accept(const QByteArray &datagram);
+    // Takes every datagram the port holds now, without waiting for the event loop.
+    void readDatagrams();
 
     // The letter of the program that sent the last packet, and of the one locked onto.
     QString PacketSource() const { return m_packetSource; }
@@ -50,7 +52,6 @@ signals:
     void feedQualityChanged(int quality);
 
 private:
-    void readDatagrams();
     void queuePacket(const FeedDatagram::Datagram &datagram);
     void setLockedSource(const QString &letter);
     void setFeedQuality(int quality);

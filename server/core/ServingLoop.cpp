@@ -177,6 +177,9 @@ void ServingLoop::serveFirstPacket()
         m_labels.setText(lblDataBlock, QStringLiteral("Receive data quality is poor. Not serving data."));
     if (!m_queue.isEmpty())
         m_queue.dequeue();
+    // Packets that arrived while the clients were served are waiting too: without them the
+    // loop would idle for the long interval with the feed a packet ahead.
+    m_feed.readDatagrams();
     m_interval = m_queue.isEmpty() ? IdleInterval : BusyInterval;
 }
 
