@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EmwinPacket.h"
+
 #include <QByteArray>
 
 #include <functional>
@@ -10,7 +12,7 @@
 class ClientSwarm
 {
 public:
-    static constexpr qsizetype PacketSize = 1116;
+    static constexpr qsizetype PacketSize = EmwinPacket::PacketSize;
 
     ClientSwarm(quint16 port, int clients);
     ~ClientSwarm();

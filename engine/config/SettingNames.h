@@ -1,14 +1,16 @@
 #pragma once
 
+#include "RegistryKeys.h"
+
 #include <QString>
 
 // Where the engine's settings live in the family store, and the names of its values.
 namespace StoreKeys {
-inline const QString Settings = QStringLiteral("Software\\Quellmark\\Kestrova\\Settings");
-inline const QString Screen = QStringLiteral("Software\\Quellmark\\Kestrova\\Screen");
-inline const QString Shared = QStringLiteral("Software\\Quellmark\\Halvane\\Shared");
-inline const QString Ports = QStringLiteral("Software\\Quellmark\\Halvane\\Ports");
-inline const QString FamilyFolder = QStringLiteral("Software\\Quellmark");
+inline const QString &Settings = RegistryKeys::KestrovaSettings;
+inline const QString &Screen = RegistryKeys::KestrovaScreen;
+inline const QString &Shared = RegistryKeys::HalvaneShared;
+inline const QString &Ports = RegistryKeys::HalvanePorts;
+inline const QString &FamilyFolder = RegistryKeys::FamilyFolder;
 } // namespace StoreKeys
 
 // Names of the live settings. Stored values keep their store names; the few fields that
@@ -16,11 +18,11 @@ inline const QString FamilyFolder = QStringLiteral("Software\\Quellmark");
 namespace Setting {
 inline const QString IngestPath = QStringLiteral("IngestPath");
 inline const QString Engine = QStringLiteral("Engine");
-inline const QString LogSize = QStringLiteral("LogSize");
+inline const QString &LogSize = SharedValue::LogSize;
 inline const QString UnZipFiles = QStringLiteral("UnZipFiles");
-inline const QString PacketHost = QStringLiteral("PacketHost");
+inline const QString &PacketHost = SharedValue::PacketHost;
 inline const QString UdpAddress = QStringLiteral("UdpAddress");
-inline const QString UdpPort = QStringLiteral("UdpPort");
+inline const QString &UdpPort = SharedValue::UdpPort;
 inline const QString CWIDText = QStringLiteral("CWIDText");
 inline const QString CWIDTime = QStringLiteral("CWIDTime");
 inline const QString CWSpeed = QStringLiteral("CWSpeed");
@@ -31,8 +33,8 @@ inline const QString ComParity = QStringLiteral("ComParity");
 inline const QString ComStopBit = QStringLiteral("ComStopBit");
 inline const QString FillFile = QStringLiteral("FillFile");
 inline const QString FillFilePriPath = QStringLiteral("FillFilePriPath");
-inline const QString ShowErrors = QStringLiteral("ShowErrors");
-inline const QString LogDaily = QStringLiteral("LogDaily");
+inline const QString &ShowErrors = SharedValue::ShowErrors;
+inline const QString &LogDaily = SharedValue::LogDaily;
 inline const QString LogProgram = QStringLiteral("LogProgram");
 inline const QString PurgeTime = QStringLiteral("PurgeTime");
 inline const QString TxDelay = QStringLiteral("TxDelay");

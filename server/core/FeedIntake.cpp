@@ -13,34 +13,6 @@ namespace {
 
 constexpr int SilentAfterChecks = 4;
 
-bool isDigits(const QByteArray &text, qsizetype from, qsizetype count)
-{
-    for (qsizetype i = from; i < from + count; ++i) {
-        if (text.at(i) < '0' || text.at(i) > '9')
-            return false;
-    }
-    return true;
-}
-
-// "E####": the feeding program has stopped.
-bool isEndOfFeed(const QByteArray &datagram)
-{
-    return datagram.size() == 5 && datagram.at(0) == 'E' && isDigits(datagram, 1, 4);
-}
-
-// "?####??????/PF*", and exactly one whole packet long: clients find packets by their
-// fixed size, so a shorter or longer one would break every client's stream.
-bool isPacket(const QByteArray &datagram)
-{
-    return datagram.size() == FeedIntake::DatagramSize && isDigits(datagram, 1, 4)
-        && datagram.mid(11, 3) == QByteArrayLiteral("/PF");
-}
-
-int twoDigits(const QByteArray &datagram, qsizetype from)
-{
-    return (datagram.at(from) - '0') * 10 + (datagram.at(from + 1) - '0');
-}
-
 QString sourceCaption(const QString &letter)
 {
     if (letter == QStringLiteral("I"))
@@ -60,6 +32,9 @@ FeedIntake::FeedIntake(ServerSettings &settings, PendingQueue &queue, LabelBoard
     , m_queue(queue)
     , m_labels(labels)
 {
+    connect(this, &FeedIntake::feedQualityChanged, this, [this](int quality) {
+        m_labels.setText(ServerLabels::lblPercentage, QString::number(quality) + u'%');
+    });
     connect(&m_socket, &QUdpSocket::readyRead, this, &FeedIntake::readDatagrams);
     connect(&m_socket, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (m_settings.LogActivity)
@@ -85,33 +60,60 @@ void FeedIntake::stop()
 // The feeding programs run on this machine; a datagram from anywhere else is not a feed.
 void FeedIntake::readDatagrams()
 {
-    while (m_socket.hasPendingDatagrams()) {
+    while (isActive() && m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         if (datagram.senderAddress().isLoopback())
             accept(datagram.data());
     }
 }
 
+void FeedIntake::setPacketSource(const QString &letter)
+{
+    if (m_packetSource == letter)
+        return;
+    m_packetSource = letter;
+    emit packetSourceChanged(letter);
+}
+
+void FeedIntake::setLockedSource(const QString &letter)
+{
+    if (m_lockedSource == letter)
+        return;
+    m_lockedSource = letter;
+    emit lockedSourceChanged(letter);
+}
+
+void FeedIntake::setFeedQuality(int quality)
+{
+    if (m_feedQuality == quality)
+        return;
+    m_feedQuality = quality;
+    emit feedQualityChanged(quality);
+}
+
+// Clients find packets by their fixed size, so anything but a whole packet would break
+// every client's stream.
 void FeedIntake::accept(const QByteArray &datagram)
 {
-    if (isEndOfFeed(datagram)) {
-        m_lockedSource.clear();
+    if (FeedDatagram::isEndOfFeed(datagram)) {
+        setLockedSource({});
         return;
     }
-    if (!isPacket(datagram))
+    const std::optional<FeedDatagram::Datagram> parsed = FeedDatagram::parse(datagram);
+    if (!parsed)
         return;
-    m_packetSource = QString(QLatin1Char(datagram.at(0)));
+    setPacketSource(QString(QLatin1Char(parsed->source)));
     if (m_lockedSource.isEmpty()) {
-        m_lockedSource = m_packetSource;
+        setLockedSource(m_packetSource);
         WriteLog(QStringLiteral("Engine"), QStringLiteral("Receiving Data From Source - ") + m_packetSource);
     }
     if (m_packetSource == m_lockedSource)
-        queuePacket(datagram);
+        queuePacket(*parsed);
 }
 
-void FeedIntake::queuePacket(const QByteArray &datagram)
+void FeedIntake::queuePacket(const FeedDatagram::Datagram &datagram)
 {
-    m_queue.enqueue(datagram.mid(PacketOffset));
+    m_queue.enqueue(datagram.packet);
     const QString caption = sourceCaption(m_packetSource);
     if (!caption.isEmpty())
         m_labels.setText(ServerLabels::lblStatus, caption);
@@ -120,8 +122,8 @@ void FeedIntake::queuePacket(const QByteArray &datagram)
         m_settings.Public = false;
     m_dataSourceDetected = true;
     m_noDataTicks = 0;
-    m_labels.setText(ServerLabels::lblPercentage, QString::number(100 - twoDigits(datagram, 1)) + u'%');
-    checkSequence(twoDigits(datagram, 3));
+    setFeedQuality(100 - datagram.lossPercent);
+    checkSequence(datagram.sequence);
 }
 
 // A gap or a repeat is only logged. The first datagram and every number 1 start a run,
@@ -140,5 +142,5 @@ void FeedIntake::countQuietInterval()
         return;
     m_noDataTicks = SilentAfterChecks;
     m_dataSourceDetected = false;
-    m_lockedSource.clear();
+    setLockedSource({});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FeedDatagram.h"
 #include "PendingQueue.h"
 
 #include <QObject>
@@ -16,9 +17,6 @@ class FeedIntake : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int DatagramSize = 1121; // source letter, loss, sequence, packet
-    static constexpr int PacketOffset = 5;
-
     FeedIntake(ServerSettings &settings, PendingQueue &queue, LabelBoard &labels, QObject *parent = nullptr);
 
     // Receives on the port, which other local programs may share; throws RunTimeError
@@ -30,10 +28,16 @@ public:
 
     // One datagram as it arrived.
     void accept(const QByteArray &datagram);
+    // Takes every datagram the port holds now, without waiting for the event loop.
+    void readDatagrams();
 
+    // The letter of the program that sent the last packet, and of the one locked onto.
     QString PacketSource() const { return m_packetSource; }
-    void setPacketSource(const QString &letter) { m_packetSource = letter; }
+    void setPacketSource(const QString &letter);
     QString lockedSource() const { return m_lockedSource; }
+    // 100 minus the loss the feeding program reported with its last queued packet; 0
+    // before the first.
+    int feedQuality() const { return m_feedQuality; }
     bool dataSourceDetected() const { return m_dataSourceDetected; }
     int NoDataTicks() const { return m_noDataTicks; }
     int LastSequence() const { return m_lastSequence; }
@@ -42,9 +46,15 @@ public:
     // silent and the next source that sends takes the lock.
     void countQuietInterval();
 
+signals:
+    void packetSourceChanged(const QString &letter);
+    void lockedSourceChanged(const QString &letter);
+    void feedQualityChanged(int quality);
+
 private:
-    void readDatagrams();
-    void queuePacket(const QByteArray &datagram);
+    void queuePacket(const FeedDatagram::Datagram &datagram);
+    void setLockedSource(const QString &letter);
+    void setFeedQuality(int quality);
     void checkSequence(int sequence);
 
     ServerSettings &m_settings;
@@ -56,4 +66,5 @@ private:
     bool m_dataSourceDetected = false;
     int m_noDataTicks = 0;
     int m_lastSequence = 0;
+    int m_feedQuality = 0;
 };

@@ -33,8 +33,6 @@ PelladorServer::PelladorServer(ErrorDisplay *display, QObject *parent)
 
     m_labels.setText(lblStatus, QStringLiteral("Listening"));
     m_labels.setText(lblHostMasterStatus, QStringLiteral("Host Master off-line"));
-    connect(&m_clients, &ClientSessions::sendLoopFinished, this, &PelladorServer::grantPendingShutdown,
-            Qt::QueuedConnection);
     connect(&m_loop, &ServingLoop::addressQuestionDue, this, [this] {
         if (m_link && m_link->isConnected())
             m_link->send(QByteArrayLiteral("WhatsMyIP?"));
@@ -109,18 +107,6 @@ void PelladorServer::writeSettings(RegistryStore &store) const
 
 void PelladorServer::requestShutdown()
 {
-    if (m_clients.inSendLoop()) {
-        m_shutdownPending = true;
-        return;
-    }
-    emit shutdownGranted();
-}
-
-void PelladorServer::grantPendingShutdown()
-{
-    if (!m_shutdownPending || m_clients.inSendLoop())
-        return;
-    m_shutdownPending = false;
     emit shutdownGranted();
 }
 

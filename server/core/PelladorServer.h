@@ -46,8 +46,7 @@ public:
     void logStopped();
     void writeSettings(RegistryStore &store) const;
 
-    // Asks for a shutdown; granted at once, or as soon as no send loop is letting events
-    // run (a shutdown inside one would pull the sockets from under it).
+    // Asks for a shutdown, which is granted at once.
     void requestShutdown();
 
     ServerSettings &settings() { return m_settings; }
@@ -67,7 +66,6 @@ signals:
 
 private:
     void setHostMasterWarningVisible(bool visible);
-    void grantPendingShutdown();
 
     ServerSettings m_settings;
     FeedingPrograms m_feeding;
@@ -81,5 +79,4 @@ private:
     std::unique_ptr<HostMasterLink> m_link;
     ServingLoop m_loop;
     bool m_hostMasterWarningVisible = false;
-    bool m_shutdownPending = false;
 };

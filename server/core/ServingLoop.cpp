@@ -3,13 +3,13 @@
 #include "ActivityLog.h"
 #include "ClientSessions.h"
 #include "Clock.h"
+#include "EmwinPacket.h"
 #include "FeedIntake.h"
 #include "InvertBytes.h"
 #include "LabelBoard.h"
 #include "RunTimeError.h"
 #include "ServerLabels.h"
 #include "ServerReports.h"
-#include "TextValues.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -32,24 +32,17 @@ QString secondsText(int second)
 }
 
 // A header number with the blank that stands for its sign.
-QString signedText(double value)
+QString signedText(qint32 value)
 {
-    return (value >= 0 ? QStringLiteral(" ") : QString()) + TextValues::decimalText(value);
-}
-
-double numberAfter(const QByteArray &packet, const QByteArray &tag)
-{
-    const qsizetype at = packet.indexOf(tag);
-    return at < 0 ? 0.0 : TextValues::leadingNumber(QString::fromLatin1(packet.mid(at + tag.size(), 32)));
+    return (value >= 0 ? QStringLiteral(" ") : QString()) + QString::number(value);
 }
 
 // "name - Block  n of  m", from the packet's header.
 QString dataBlockText(const QByteArray &packet)
 {
-    const qsizetype name = packet.indexOf("/PF");
-    const QString fileName = name < 0 ? QString() : QString::fromLatin1(packet.mid(name + 3, 12));
-    return fileName + QStringLiteral(" - Block ") + signedText(numberAfter(packet, "/PN")) + QStringLiteral(" of ")
-        + signedText(numberAfter(packet, "/PT"));
+    const EmwinPacket::PacketHeader header = EmwinPacket::parseHeader(packet).value_or(EmwinPacket::PacketHeader{});
+    return header.fileName + QStringLiteral(" - Block ") + signedText(header.blockNumber) + QStringLiteral(" of ")
+        + signedText(header.blockTotal);
 }
 
 } // namespace
@@ -178,13 +171,15 @@ void ServingLoop::serveFirstPacket()
     m_labels.setText(lblPending, QString::number(m_queue.size()));
     const QByteArray packet = m_queue.head();
     m_labels.setText(lblDataBlock, dataBlockText(packet));
-    const double quality = TextValues::leadingNumber(m_labels.text(lblPercentage).left(4));
-    if (quality > QualityServed)
+    if (m_feed.feedQuality() > QualityServed)
         m_clients.SendToAllClients(InvertBytes(packet));
     else
         m_labels.setText(lblDataBlock, QStringLiteral("Receive data quality is poor. Not serving data."));
     if (!m_queue.isEmpty())
         m_queue.dequeue();
+    // Packets that arrived while the clients were served are waiting too: without them the
+    // loop would idle for the long interval with the feed a packet ahead.
+    m_feed.readDatagrams();
     m_interval = m_queue.isEmpty() ? IdleInterval : BusyInterval;
 }
 

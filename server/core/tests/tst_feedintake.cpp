@@ -8,6 +8,7 @@
 #include "ServerTestLog.h"
 #include "TestEnvironment.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -103,6 +104,37 @@ private slots:
         in.feed.accept(feedDatagram('S', loss, 1));
         QCOMPARE(in.labels.text(lblPercentage), quality);
         QCOMPARE(in.queue.size(), 1);
+    }
+
+    // Observers hear each change once; a repeat of the same value is no change.
+    void feedState_changes_areSignalledOnce()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        QSignalSpy quality(&in.feed, &FeedIntake::feedQualityChanged);
+        QSignalSpy packetSource(&in.feed, &FeedIntake::packetSourceChanged);
+        QSignalSpy lockedSource(&in.feed, &FeedIntake::lockedSourceChanged);
+        QCOMPARE(in.feed.feedQuality(), 0);
+        in.feed.accept(feedDatagram('R', 3, 1));
+        in.feed.accept(feedDatagram('R', 3, 2));
+        QCOMPARE(in.feed.feedQuality(), 97);
+        QCOMPARE(quality.size(), 1);
+        QCOMPARE(quality.first().first().toInt(), 97);
+        QCOMPARE(packetSource.size(), 1);
+        QCOMPARE(packetSource.first().first().toString(), "R");
+        QCOMPARE(lockedSource.size(), 1);
+        QCOMPARE(lockedSource.first().first().toString(), "R");
+        in.feed.accept(feedDatagram('S', 40, 1));
+        QCOMPARE(in.feed.feedQuality(), 97);
+        QCOMPARE(packetSource.size(), 2);
+        QCOMPARE(lockedSource.size(), 1);
+        in.feed.accept("E0000");
+        QCOMPARE(lockedSource.size(), 2);
+        QVERIFY(lockedSource.last().first().toString().isEmpty());
+        in.feed.accept(feedDatagram('S', 40, 2));
+        QCOMPARE(in.feed.feedQuality(), 60);
+        QCOMPARE(in.labels.text(lblPercentage), "60%");
+        QCOMPARE(lockedSource.last().first().toString(), "S");
     }
 
     void lock_otherSource_onlyChangesPacketSource()

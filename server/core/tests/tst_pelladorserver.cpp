@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(store.read(ServerKeys::Settings, "Location", ""), "Test Server - Springfield, Illinois");
     }
 
-    void shutdownRequest_outsideSendLoop_isGrantedAtOnce()
+    void shutdownRequest_isGrantedAtOnce()
     {
         TestEnvironment env;
         PelladorServer server(&env.errors);

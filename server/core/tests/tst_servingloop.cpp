@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <memory>
 
@@ -78,6 +79,24 @@ private slots:
         QCOMPARE(client->decoded(), served ? poor + good : good);
     }
 
+    // What the operator's quality label shows does not decide what clients get.
+    void quality_servedFromFeedNotFromCaption()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto client = s.connectClient();
+        QVERIFY(client);
+        s.server.feed().accept(feedDatagram('S', 20, 1, emwinPacket("POOR.TXT", 1, 1)));
+        s.server.labels().setText(lblPercentage, "100%");
+        s.tickAt(QTime(10, 0, 1));
+        QCOMPARE(s.server.labels().text(lblDataBlock), "Receive data quality is poor. Not serving data.");
+        const QByteArray good = emwinPacket("GOOD.TXT", 1, 1);
+        s.server.feed().accept(feedDatagram('S', 0, 2, good));
+        s.server.labels().setText(lblPercentage, "0%");
+        s.tickAt(QTime(10, 0, 2));
+        QTRY_COMPARE(client->decoded(), good);
+    }
+
     void interval_isShortWhilePacketsWait()
     {
         TestEnvironment env;
@@ -92,6 +111,22 @@ private slots:
         QCOMPARE(s.server.loop().mainInterval(), 125);
         QCOMPARE(s.server.labels().text(lblPending), "1");
         s.tickAt(QTime(10, 0, 2));
+        QCOMPARE(s.server.labels().text(lblPending), "1");
+    }
+
+    // A datagram that came in while the clients were served keeps the loop on the short
+    // interval, though the event loop has not run since.
+    void interval_packetArrivedDuringTick_isShort()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        queuePackets(s, 1);
+        QUdpSocket feeder;
+        feeder.writeDatagram(feedDatagram('R', 0, 2, emwinPacket("ZFPSFOAL.TXT", 2, 2)), QHostAddress::LocalHost,
+                             s.udpPort);
+        s.tickAt(QTime(10, 0, 1));
+        QCOMPARE(s.server.loop().mainInterval(), 10);
+        QCOMPARE(s.server.queue().size(), 1);
         QCOMPARE(s.server.labels().text(lblPending), "1");
     }
 

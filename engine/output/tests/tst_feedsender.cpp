@@ -1,4 +1,3 @@
-#include "FeedDatagram.h"
 #include "FeedSender.h"
 #include "OutputTestSupport.h"
 #include "RunTimeError.h"
@@ -7,7 +6,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
-class FeedDatagramTest : public QObject
+class FeedSenderTest : public QObject
 {
     Q_OBJECT
 
@@ -31,45 +30,6 @@ private:
     }
 
 private slots:
-    void forPacket_layout_data()
-    {
-        QTest::addColumn<int>("sequence");
-        QTest::addColumn<QByteArray>("head");
-        QTest::newRow("first") << 1 << QByteArray("R0001");
-        QTest::newRow("seventh") << 7 << QByteArray("R0007");
-        QTest::newRow("last") << 60 << QByteArray("R0060");
-    }
-    void forPacket_layout()
-    {
-        QFETCH(int, sequence);
-        QFETCH(QByteArray, head);
-        const QByteArray datagram = FeedDatagram::forPacket(sequence, blockSeven());
-        QCOMPARE(datagram.size(), 1121);
-        QCOMPARE(datagram.left(5), head);
-        QCOMPARE(datagram.mid(11, 3), QByteArray("/PF"));
-        QCOMPARE(datagram.mid(5), blockSeven());
-    }
-
-    void endOfFeed_isFiveCharacters()
-    {
-        QCOMPARE(FeedDatagram::endOfFeed(), QByteArray("E0000"));
-    }
-
-    void nextSequence_runsOneToSixtyThenOne()
-    {
-        QList<int> run;
-        int sequence = FeedDatagram::FirstSequence;
-        for (int i = 0; i < 61; ++i) {
-            run.append(sequence);
-            sequence = FeedDatagram::nextSequence(sequence);
-        }
-        QCOMPARE(run.first(), 1);
-        QCOMPARE(run.at(59), 60);
-        QCOMPARE(run.at(60), 1);
-        for (int i = 1; i < 60; ++i)
-            QCOMPARE(run.at(i), run.at(i - 1) + 1);
-    }
-
     void sender_deliversDatagramsAndEndOfFeedOnLoopback_data()
     {
         QTest::addColumn<QString>("remoteHost");
@@ -113,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FeedDatagramTest)
-#include "tst_feeddatagram.moc"
+QTEST_GUILESS_MAIN(FeedSenderTest)
+#include "tst_feedsender.moc"

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // The EMWIN block layout: six NUL bytes, a 78-character header, CR LF, 1024 data bytes,
 // six NUL bytes. Receivers decode it to the byte, so every field has a fixed width.
 namespace EmwinPacket {
@@ -12,6 +14,15 @@ constexpr int PacketSize = 1116;
 constexpr int BlockSize = 1024;
 constexpr int HeaderWidth = 78;
 constexpr int NameWidth = 12;
+constexpr int HeaderOffset = 6; // the header follows the frame's NUL bytes
+
+// What a receiver reads from a packet's header to tell where the block belongs.
+struct PacketHeader
+{
+    QString fileName; // the name field as sent, padding included
+    qint32 blockNumber = 0;
+    qint32 blockTotal = 0;
+};
 
 // The file name as broadcast: without its copy number and directory, upper case,
 // padded or cut to 12 characters.
@@ -32,5 +43,12 @@ qint32 checksum(const QByteArray &block);
 // One packet; data holds exactly BlockSize bytes.
 QByteArray build(const QString &nameField, qint32 blockNumber, qint32 totalBlocks, const QByteArray &data,
                  const QDateTime &fileTimeUtc);
+
+// True when the header opens with its file name field "/PF".
+bool hasHeader(const QByteArray &packet);
+
+// The header's name, block number and block total; nothing for a packet without "/PF".
+// A number field that holds no number reads as 0.
+std::optional<PacketHeader> parseHeader(const QByteArray &packet);
 
 } // namespace EmwinPacket

@@ -6,10 +6,31 @@ namespace EmwinPacket {
 
 namespace {
 
-constexpr int FrameNulCount = 6;
+constexpr int FrameNulCount = HeaderOffset;
 constexpr int BlockNumberWidth = 6;
 constexpr int BlockTotalWidth = 6;
 constexpr int ChecksumWidth = 7;
+
+const QByteArray NameTag = QByteArrayLiteral("/PF");
+const QByteArray BlockNumberTag = QByteArrayLiteral("/PN");
+const QByteArray BlockTotalTag = QByteArrayLiteral("/PT");
+
+// The whole number after tag in the header, blanks before it skipped; 0 without one.
+qint32 numberAfter(const QByteArray &header, const QByteArray &tag)
+{
+    const qsizetype at = header.indexOf(tag);
+    if (at < 0)
+        return 0;
+    qsizetype end = at + tag.size();
+    while (end < header.size() && header.at(end) == ' ')
+        ++end;
+    const qsizetype start = end;
+    if (end < header.size() && header.at(end) == '-')
+        ++end;
+    while (end < header.size() && header.at(end) >= '0' && header.at(end) <= '9')
+        ++end;
+    return header.mid(start, end - start).toInt();
+}
 
 } // namespace
 
@@ -58,8 +79,8 @@ qint32 checksum(const QByteArray &block)
 QByteArray build(const QString &nameField, qint32 blockNumber, qint32 totalBlocks, const QByteArray &data,
                  const QDateTime &fileTimeUtc)
 {
-    const QString header = QStringLiteral("/PF") + nameField + QStringLiteral("/PN")
-        + numberField(blockNumber, BlockNumberWidth) + QStringLiteral("/PT")
+    const QString header = QLatin1StringView(NameTag) + nameField + QLatin1StringView(BlockNumberTag)
+        + numberField(blockNumber, BlockNumberWidth) + QLatin1StringView(BlockTotalTag)
         + numberField(totalBlocks, BlockTotalWidth) + QStringLiteral("/CS")
         + numberField(checksum(data), ChecksumWidth) + QStringLiteral("/FD") + fileDateText(fileTimeUtc);
 
@@ -70,6 +91,20 @@ QByteArray build(const QString &nameField, qint32 blockNumber, qint32 totalBlock
     packet += data;
     packet += QByteArray(FrameNulCount, '\0');
     return packet;
+}
+
+bool hasHeader(const QByteArray &packet)
+{
+    return packet.mid(HeaderOffset, NameTag.size()) == NameTag;
+}
+
+std::optional<PacketHeader> parseHeader(const QByteArray &packet)
+{
+    if (!hasHeader(packet))
+        return std::nullopt;
+    const QByteArray header = packet.mid(HeaderOffset, HeaderWidth);
+    return PacketHeader{QString::fromLatin1(header.mid(NameTag.size(), NameWidth)),
+                        numberAfter(header, BlockNumberTag), numberAfter(header, BlockTotalTag)};
 }
 
 } // namespace EmwinPacket

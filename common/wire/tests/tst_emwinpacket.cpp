@@ -1,12 +1,12 @@
 #include "EmwinPacket.h"
-#include "PacketFile.h"
 #include "StripCopyNumber.h"
-#include "TestEnvironment.h"
 
 #include <QTest>
 #include <QTimeZone>
 
-class PacketPartsTest : public QObject
+#include <optional>
+
+class EmwinPacketTest : public QObject
 {
     Q_OBJECT
 
@@ -80,15 +80,55 @@ private slots:
         QCOMPARE(EmwinPacket::numberField(value, width), field);
     }
 
-    // A file cut short after its blocks were counted still yields a whole block.
-    void readBlock_pastTheEnd_givesNulBlock()
+    void parseHeader_ofBuiltPacket_givesNameBlockAndTotal_data()
     {
-        TestEnvironment env;
-        env.writeBytes("short.txt", "abc");
-        QCOMPARE(PacketFile::readBlock(env.path("short.txt"), 1), QByteArray("abc") + QByteArray(1021, '\0'));
-        QCOMPARE(PacketFile::readBlock(env.path("short.txt"), 3), QByteArray(1024, '\0'));
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first of many") << "/x/zfpsfoal.txt" << 1 << 12 << "ZFPSFOAL.TXT";
+        QTest::newRow("short name") << "/x/ab.txt.2" << 7 << 9 << "AB.TXT      ";
+        QTest::newRow("widest numbers") << "/x/big.dat" << 99999 << 99999 << "BIG.DAT     ";
+    }
+    void parseHeader_ofBuiltPacket_givesNameBlockAndTotal()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, block);
+        QFETCH(int, total);
+        QFETCH(QString, name);
+        const QByteArray packet = EmwinPacket::build(EmwinPacket::nameField(path), block, total, QByteArray(1024, 'A'),
+                                                     QDateTime(QDate(2006, 8, 28), QTime(14, 11, 25), QTimeZone::utc()));
+        const std::optional<EmwinPacket::PacketHeader> header = EmwinPacket::parseHeader(packet);
+        QVERIFY(header);
+        QCOMPARE(header->fileName, name);
+        QCOMPARE(header->blockNumber, block);
+        QCOMPARE(header->blockTotal, total);
+    }
+
+    void parseHeader_withoutNameField_givesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("frame only") << QByteArray(6, '\0');
+        QTest::newRow("other tag first") << QByteArray(6, '\0') + "/PN 1    /PFAB.TXT";
+        QTest::newRow("no frame") << QByteArray("/PFAB.TXT      /PN 1    /PT 1    ");
+    }
+    void parseHeader_withoutNameField_givesNothing()
+    {
+        QFETCH(QByteArray, packet);
+        QVERIFY(!EmwinPacket::parseHeader(packet));
+    }
+
+    void parseHeader_missingNumbers_readAsZero()
+    {
+        const std::optional<EmwinPacket::PacketHeader> header =
+            EmwinPacket::parseHeader(QByteArray(6, '\0') + "/PFAB.TXT      /PN x    ");
+        QVERIFY(header);
+        QCOMPARE(header->fileName, "AB.TXT      ");
+        QCOMPARE(header->blockNumber, 0);
+        QCOMPARE(header->blockTotal, 0);
     }
 };
 
-QTEST_GUILESS_MAIN(PacketPartsTest)
-#include "tst_packetparts.moc"
+QTEST_GUILESS_MAIN(EmwinPacketTest)
+#include "tst_emwinpacket.moc"
