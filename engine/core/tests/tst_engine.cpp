@@ -4,6 +4,8 @@
 #include "FolderPurger.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
+#include "SettingNames.h"
+#include "StandInProgram.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -48,6 +50,22 @@ private slots:
         QCOMPARE(engine.labels().text("lblThroughput"), "Throughput = 1200 BPS");
         QCOMPARE(engine.mainTick().transmitStart(), env.clock.now());
         QVERIFY(env.messages.messages.isEmpty());
+    }
+
+    void start_startsTheStationsIngestProgramFromTheProgramDirectory()
+    {
+        TestEnvironment env;
+        {
+            RegistryStore store;
+            store.write(StoreKeys::Settings, Setting::Engine, "2");
+        }
+        const StandInProgram drumlake(env.programDir(), QStringLiteral("Drumlake"));
+        const StandInProgram zintar(env.programDir(), QStringLiteral("Zintar"));
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+        FakeEngineWindow window;
+        engine.start(window);
+        QTRY_COMPARE(zintar.arguments(), QStringList{"QmStart"});
+        QVERIFY(drumlake.arguments().isEmpty());
     }
 
     void start_restoresStoredPlacement()
