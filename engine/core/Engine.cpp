@@ -9,6 +9,7 @@
 #include "TransmitPort.h"
 #include "ErrorReport.h"
 #include "FolderPurger.h"
+#include "IngestLauncher.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
 #include "MakePacket.h"
@@ -77,6 +78,7 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_tick = std::make_unique<MainTick>(MainTick::Parts{m_settings, m_labels, *m_transmitPort, *m_feed, *m_intake,
                                                         *m_promotion, *m_sending, *m_statistics, *m_activity,
                                                         *m_duties});
+    m_launcher = std::make_unique<IngestLauncher>(programDir, SiblingWindows::forThisDisplay());
     Timer1.setInterval(TickIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &Engine::tick);
 }
@@ -118,6 +120,7 @@ void Engine::start(EngineWindow &window)
 
 void Engine::finishStart()
 {
+    m_launcher->StartIngestProgram(m_settings.engineNumber());
     m_statistics->showStartUp();
     m_activity->showRed();
     m_queues->PriorityBlock.fill(1);
@@ -200,6 +203,7 @@ void Engine::stop(EngineWindow &window)
     }
     m_purger.reset();
     window.unloadDialogs();
+    m_launcher->ShowIngestPrograms();
     WriteLog(title(), QStringLiteral("Program Stopped"));
     try {
         RegistryStore store;

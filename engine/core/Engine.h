@@ -21,6 +21,7 @@ class EngineWindow;
 class ErrorDisplay;
 class FeedSender;
 class FolderPurger;
+class IngestLauncher;
 class MainTick;
 class TransmitPort;
 class TransmitStatistics;
@@ -68,6 +69,7 @@ public:
     QueueState &queues() { return *m_queues; }
     TransmitStatistics &statistics() { return *m_statistics; }
     MainTick &mainTick() { return *m_tick; }
+    const IngestLauncher &ingestLauncher() const { return *m_launcher; }
 
 private:
     void finishStart();
@@ -93,5 +95,6 @@ private:
     std::unique_ptr<QueuePromotion> m_promotion;
     std::unique_ptr<PrioritySending> m_sending;
     std::unique_ptr<MainTick> m_tick;
+    std::unique_ptr<IngestLauncher> m_launcher;
     QTimer Timer1;
 };

@@ -4,6 +4,8 @@
 #include "FolderPurger.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
+#include "SettingNames.h"
+#include "StandInProgram.h"
 #include "TestEnvironment.h"
 #include "TransmitPort.h"
 
@@ -73,6 +75,23 @@ private slots:
         QVERIFY(engine.isTimerActive());
         QVERIFY(engine.transmitPort().ComPortOpen());
         QCOMPARE(engine.settings().text(Setting::CommMessage), "Com Port # 1 opened for transmit.");
+    }
+
+    void start_startsTheStationsIngestProgramFromTheProgramDirectory()
+    {
+        TestEnvironment env;
+        {
+            RegistryStore store;
+            store.write(StoreKeys::Settings, Setting::Engine, "2");
+        }
+        const StandInProgram drumlake(env.programDir(), QStringLiteral("Drumlake"));
+        const StandInProgram zintar(env.programDir(), QStringLiteral("Zintar"));
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+        FakeEngineWindow window;
+        engine.start(window);
+        env.clock.advance(300); // the key-up delay
+        QTRY_COMPARE(zintar.arguments(), QStringList{"QmStart"});
+        QVERIFY(drumlake.arguments().isEmpty());
     }
 
     void start_restoresStoredPlacement()

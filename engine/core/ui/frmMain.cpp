@@ -3,6 +3,7 @@
 #include "ClickableLabel.h"
 #include "Engine.h"
 #include "ErrorWindow.h"
+#include "IngestLauncher.h"
 #include "LabelMirror.h"
 #include "MainLabels.h"
 #include "ProgramVersion.h"
@@ -67,7 +68,8 @@ void frmMain::buildMenus()
     add(mnuFile, QStringLiteral("mnuSendCWID"), QStringLiteral("Send &Morse ID"), [] {});
     add(mnuFile, QStringLiteral("mnuViewLog"), QStringLiteral("&View Logfile"),
         [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_engine.logPath())); });
-    add(mnuFile, QStringLiteral("mnuShowIngest"), QStringLiteral("S&how Ingest"), [] {});
+    add(mnuFile, QStringLiteral("mnuShowIngest"), QStringLiteral("S&how Ingest"),
+        [this] { m_engine.ingestLauncher().ShowIngestPrograms(); });
     add(mnuFile, QStringLiteral("mnuStatus"), QStringLiteral("&Queue Status"), [] {});
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnubar2"));
     add(mnuFile, QStringLiteral("mnuRegistryExport"), QStringLiteral("&Export Settings"),

@@ -1,0 +1,29 @@
+#include "IngestLauncher.h"
+
+#include "SiblingProcesses.h"
+
+#include <QProcess>
+
+IngestLauncher::IngestLauncher(const QString &programDir, std::unique_ptr<SiblingWindows> windows)
+    : m_programDir(programDir)
+    , m_windows(std::move(windows))
+{
+}
+
+void IngestLauncher::StartIngestProgram(int engineNumber) const
+{
+    QString program;
+    if (engineNumber == 1)
+        program = drumlake();
+    else if (engineNumber == 2)
+        program = zintar();
+    if (program.isEmpty() || SiblingProcesses::isRunning(program))
+        return;
+    QProcess::startDetached(m_programDir + QLatin1Char('/') + program, {QStringLiteral("QmStart")}, m_programDir);
+}
+
+void IngestLauncher::ShowIngestPrograms() const
+{
+    for (const QString &title : {drumlake(), zintar()})
+        m_windows->restore(title);
+}

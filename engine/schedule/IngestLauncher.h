@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SiblingWindows.h"
+
+#include <QString>
+
+#include <memory>
+
+// Starts the ingest program this station uses and brings the ingest programs' windows
+// back on screen. Keeps no state of its own.
+class IngestLauncher
+{
+public:
+    IngestLauncher(const QString &programDir, std::unique_ptr<SiblingWindows> windows);
+
+    static QString drumlake() { return QStringLiteral("Drumlake"); }
+    static QString zintar() { return QStringLiteral("Zintar"); }
+
+    // Engine 1 runs Drumlake, engine 2 Zintar, any other number none. Starts it from the
+    // program directory with "QmStart" unless it already runs; a failed start goes unnoticed.
+    void StartIngestProgram(int engineNumber) const;
+    // Restores Drumlake's window, then Zintar's, whichever engine this station uses.
+    void ShowIngestPrograms() const;
+
+private:
+    QString m_programDir;
+    std::unique_ptr<SiblingWindows> m_windows;
+};

@@ -1,0 +1,67 @@
+#include "SiblingProcesses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readProcFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool ownedByUs(const QString &processDir)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(processDir).constData(), &info) == 0 && info.st_uid == ::geteuid();
+}
+
+// A process that has ended but not been reaped keeps its name for a while.
+bool hasEnded(const QString &processDir)
+{
+    const QByteArray stat = readProcFile(processDir + QStringLiteral("/stat"));
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0 || nameEnd + 2 >= stat.size())
+        return true;
+    const char state = stat.at(nameEnd + 2);
+    return state == 'Z' || state == 'X';
+}
+
+QString baseName(const QByteArray &path)
+{
+    return QFileInfo(QFile::decodeName(path)).fileName();
+}
+
+bool runsProgram(const QString &processDir, const QString &name)
+{
+    if (QFileInfo(QFileInfo(processDir + QStringLiteral("/exe")).symLinkTarget()).fileName() == name)
+        return true;
+    if (QFile::decodeName(readProcFile(processDir + QStringLiteral("/comm")).trimmed()) == name)
+        return true;
+    const QByteArray commandLine = readProcFile(processDir + QStringLiteral("/cmdline"));
+    return baseName(commandLine.left(commandLine.indexOf('\0'))) == name;
+}
+
+} // namespace
+
+bool SiblingProcesses::isRunning(const QString &name)
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isProcess = false;
+        entry.toUInt(&isProcess);
+        if (!isProcess)
+            continue;
+        const QString processDir = proc.filePath(entry);
+        if (ownedByUs(processDir) && runsProgram(processDir, name) && !hasEnded(processDir))
+            return true;
+    }
+    return false;
+}
