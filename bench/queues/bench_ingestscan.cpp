@@ -6,6 +6,7 @@
 #include "EngineSettings.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
+#include "QueueDirectories.h"
 #include "RegistryStore.h"
 
 #include <QCoreApplication>
@@ -64,13 +65,12 @@ int main(int argc, char **argv)
 
     QTemporaryDir programDir;
     qputenv("QUELLMARK_REGISTRY", programDir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-    for (const QString &directory : QStringList{"RxFiles", "KvPri1", "KvPri2", "KvPri3", "KvPri4", "KvPri5", "KvPri6",
-                                                "KvPri7", "KvPri8", "KvPri9", "KvPri10", "KvPri11"})
-        QDir().mkpath(programDir.filePath(QStringLiteral("QmData/") + directory));
-
     EngineSettings settings(programDir.path());
     RegistryStore store;
     settings.readStartupValues(store);
+    QDir().mkpath(settings.ingestPath());
+    for (const QString &directory : QueueDirectories::all(settings))
+        QDir().mkpath(directory);
     writeLists(programDir.path());
     KeywordLists lists(programDir.path());
     lists.load();
