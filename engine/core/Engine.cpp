@@ -2,6 +2,7 @@
 
 #include "ActivityIndicator.h"
 #include "Clock.h"
+#include "EngineDuties.h"
 #include "EngineWindow.h"
 #include "FeedSender.h"
 #include "MainTick.h"
@@ -17,6 +18,7 @@
 #include "QueuePromotion.h"
 #include "QueueDirectories.h"
 #include "QueueState.h"
+#include "Schedule.h"
 #include "TickDuties.h"
 #include "TransmitStatistics.h"
 #include "OperatorMessages.h"
@@ -68,7 +70,8 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_queues = std::make_unique<QueueState>(m_labels);
     m_statistics = std::make_unique<TransmitStatistics>(m_settings, m_labels);
     m_activity = std::make_unique<ActivityIndicator>(m_labels);
-    m_duties = duties ? std::move(duties) : std::make_unique<TickDuties>();
+    m_schedule = std::make_unique<Schedule>(programDir);
+    m_duties = duties ? std::move(duties) : std::make_unique<EngineDuties>(*m_schedule);
     m_intake = std::make_unique<IngestScan>(m_settings, *m_lists);
     m_promotion = std::make_unique<QueuePromotion>(m_settings, *m_queues);
     m_sending = std::make_unique<PrioritySending>(
@@ -170,6 +173,7 @@ void Engine::loadSettingsDialog(EngineWindow &window)
 {
     window.loadSettingsDialog();
     m_lists->load();
+    m_schedule->load();
     RegistryStore store;
     store.selectRoot();
     m_settings.loadFields(store);

@@ -17,6 +17,7 @@ class KeywordLists;
 class PrioritySending;
 class QueuePromotion;
 class QueueState;
+class Schedule;
 class EngineWindow;
 class ErrorDisplay;
 class FeedSender;
@@ -35,7 +36,8 @@ class Engine : public QObject
 
 public:
     // port: the transmit port's backend; the serial port when none is given.
-    // duties: the tick's identification, schedule and block compression; none by default.
+    // duties: the tick's identification, schedule and block compression; by default the
+    // engine's own schedule and identification.
     Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port = nullptr,
            std::unique_ptr<TickDuties> duties = nullptr, QObject *parent = nullptr);
     ~Engine() override;
@@ -69,6 +71,7 @@ public:
     QueueState &queues() { return *m_queues; }
     TransmitStatistics &statistics() { return *m_statistics; }
     MainTick &mainTick() { return *m_tick; }
+    Schedule &schedule() { return *m_schedule; }
     const IngestLauncher &ingestLauncher() const { return *m_launcher; }
 
 private:
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<QueueState> m_queues;
     std::unique_ptr<TransmitStatistics> m_statistics;
     std::unique_ptr<ActivityIndicator> m_activity;
+    std::unique_ptr<Schedule> m_schedule;
     std::unique_ptr<TickDuties> m_duties;
     std::unique_ptr<IngestScan> m_intake;
     std::unique_ptr<QueuePromotion> m_promotion;

@@ -6,6 +6,8 @@
 #include "PortCaptions.h"
 #include "KeywordListTab.h"
 #include "KeywordLists.h"
+#include "QueueDirectories.h"
+#include "ScheduleTab.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,7 +18,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, Actions actions, QWidget *owner)
+frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &schedule, Actions actions,
+                   QWidget *owner)
     : QDialog(owner, Qt::Window)
     , m_settings(settings)
     , m_lists(lists)
@@ -42,7 +45,7 @@ frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, Actions action
     SSTab1->addTab(buildCompressTab(), QStringLiteral("Compress"));
     SSTab1->addTab(buildListTab(KeywordLists::DiscardList), QStringLiteral("Discard"));
     SSTab1->addTab(buildCopiesTab(), QStringLiteral("Copies"));
-    SSTab1->addTab(emptyTab(), QStringLiteral("Schedule"));
+    SSTab1->addTab(buildScheduleTab(schedule), QStringLiteral("Schedule"));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmSetup::focusForTab);
 
@@ -229,9 +232,13 @@ void frmSetup::focusForTab(int index)
     }
 }
 
-QWidget *frmSetup::emptyTab()
+// The example sends the installed fill file through priority 6 of this station.
+QWidget *frmSetup::buildScheduleTab(::Schedule &schedule)
 {
-    return new QWidget;
+    const QString fillFile = QStringLiteral("FillFile.txt");
+    const QString example = QStringLiteral("13:00 ") + m_settings.programDir() + u'/' + fillFile + u' '
+        + QueueDirectories::priority(m_settings, 6) + fillFile;
+    return new ScheduleTab(schedule, example, this);
 }
 
 void frmSetup::leave()

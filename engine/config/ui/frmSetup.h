@@ -11,6 +11,7 @@ class KeywordLists;
 class QFormLayout;
 class QLineEdit;
 class QTabWidget;
+class Schedule;
 
 // The settings dialog. It stays loaded, hidden, for the whole run: its fields mirror the
 // live settings. Leaving it saves everything; its close box only hides it.
@@ -27,7 +28,7 @@ public:
         std::function<void()> reopenPort; // a port parameter changed
     };
 
-    frmSetup(EngineSettings &settings, KeywordLists &lists, Actions actions, QWidget *owner);
+    frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &schedule, Actions actions, QWidget *owner);
 
     QTabWidget *tabs() const { return SSTab1; }
 
@@ -47,7 +48,7 @@ private:
     QWidget *buildCompressTab();
     QWidget *buildCopiesTab();
     QWidget *buildListTab(int list);
-    QWidget *emptyTab();
+    QWidget *buildScheduleTab(::Schedule &schedule);
     void focusForTab(int index);
 
     QLineEdit *addText(QFormLayout *form, const QString &field, const QString &label, const QString &setting,

@@ -3,12 +3,15 @@
 #include "MainTick.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
+#include "Schedule.h"
 #include "TestEnvironment.h"
 #include "TickDuties.h"
+#include "TransmitPort.h"
 #include "TransmitStatistics.h"
 
 #include <QDir>
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -65,6 +68,18 @@ struct TickFixture
         return lines;
     }
 
+    // Sends the program directory's SCHEDULED.TXT to its COPY.TXT at 10:01.
+    void scheduleCopyAt1001()
+    {
+        env.writeBytes("SCHEDULED.TXT", "scheduled");
+        engine->schedule().add("10:01 " + env.path("SCHEDULED.TXT") + " " + env.path("COPY.TXT"));
+    }
+
+    qsizetype scheduleLines() const
+    {
+        return env.readLines("KvLog.txt").filter(QRegularExpression("^.{18}Schedule ")).size();
+    }
+
     QStringList statsLines() const
     {
         QStringList stats;
@@ -93,6 +108,39 @@ class MainTickTest : public QObject
     Q_OBJECT
 
 private slots:
+    void schedule_copiedOnceInTheFirstSecondOfItsMinute()
+    {
+        TickFixture f(at(10, 0, 30));
+        f.scheduleCopyAt1001();
+
+        f.tickUntil(at(10, 1, 0));
+        QVERIFY(!QFile::exists(f.env.path("copy.txt")));
+        f.tickUntil(at(10, 1, 0, 200));
+        QCOMPARE(f.env.readBytes("copy.txt"), QByteArray("scheduled"));
+        QCOMPARE(f.scheduleLines(), 1);
+
+        QFile::remove(f.env.path("copy.txt"));
+        f.tickUntil(at(10, 2, 30));
+        QVERIFY(!QFile::exists(f.env.path("copy.txt")));
+        QCOMPARE(f.scheduleLines(), 1);
+    }
+
+    void schedule_portClosedForTheWholeMinute_notCopiedLater()
+    {
+        TickFixture f(at(10, 0, 30));
+        f.scheduleCopyAt1001();
+        f.tickUntil(at(10, 0, 50));
+        f.engine->transmitPort().closePort();
+
+        f.tickUntil(at(10, 2, 0, 500));
+        f.engine->transmitPort().OpenComPort();
+        f.tickUntil(at(10, 2, 30));
+
+        QVERIFY(f.engine->transmitPort().ComPortOpen());
+        QVERIFY(!QFile::exists(f.env.path("copy.txt")));
+        QCOMPARE(f.scheduleLines(), 0);
+    }
+
     void timeLimit_pausesAfterMinuteBoundariesThenKeysAgain()
     {
         TickFixture f(at(10, 0, 30), {{Setting::TxUpTime, "9"}, {Setting::TxDownTime, "10"}});

@@ -192,7 +192,7 @@ void frmMain::showWindow()
 
 void frmMain::loadSettingsDialog()
 {
-    m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(),
+    m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(), m_engine.schedule(),
                            {[this] { return m_engine.saveSettings(); }, [this] { m_engine.transmitPort().OpenComPort(); }},
                            this);
     connect(m_setup, &frmSetup::mainWindowWanted, this, [this] {

@@ -1,6 +1,7 @@
 #include "KeywordListTab.h"
 
 #include "KeywordLists.h"
+#include "SelectedRows.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -106,7 +107,7 @@ bool KeywordListTab::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == m_listBox) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
-            m_lists.remove(m_list, selectedRows());
+            m_lists.remove(m_list, selectedRows(m_listBox));
             return true;
         }
     } else if (watched == m_copiesLabel) {
@@ -134,16 +135,8 @@ void KeywordListTab::removeSelected()
 {
     if (m_listBox->currentRow() < 0)
         return;
-    m_lists.remove(m_list, selectedRows());
+    m_lists.remove(m_list, selectedRows(m_listBox));
     m_entryBox->setFocus(Qt::OtherFocusReason);
-}
-
-QList<int> KeywordListTab::selectedRows() const
-{
-    QList<int> rows;
-    for (const QModelIndex &index : m_listBox->selectionModel()->selectedIndexes())
-        rows.append(index.row());
-    return rows;
 }
 
 void KeywordListTab::showEntries(int list)

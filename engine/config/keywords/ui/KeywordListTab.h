@@ -37,7 +37,6 @@ private:
     void showEntries(int list);
     bool enterPressed();
     void removeSelected();
-    QList<int> selectedRows() const;
 
     KeywordLists &m_lists;
     const int m_list;
