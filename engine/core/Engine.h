@@ -23,6 +23,7 @@ class FeedSender;
 class FolderPurger;
 class IngestLauncher;
 class MainTick;
+class StationIdentification;
 class TransmitPort;
 class TransmitStatistics;
 
@@ -35,7 +36,8 @@ class Engine : public QObject
 
 public:
     // port: the transmit port's backend; the serial port when none is given.
-    // duties: the tick's identification, schedule and block compression; none by default.
+    // duties: the tick's identification, schedule and block compression; the engine's own
+    // by default.
     Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port = nullptr,
            std::unique_ptr<TickDuties> duties = nullptr, QObject *parent = nullptr);
     ~Engine() override;
@@ -56,6 +58,10 @@ public:
     void exportSettings();
     void importSettings();
 
+    // The operator's "Send Morse ID": nothing happens without an identification text or
+    // while the port is not open, as the main window already shows.
+    void sendMorseIdentification();
+
     bool isTimerActive() const { return Timer1.isActive(); }
     // One tick of the main timer.
     void tick();
@@ -73,6 +79,8 @@ public:
 
 private:
     void finishStart();
+    // No tick may run while an identification keys the transmitter.
+    void switchMainTimer(bool enabled);
     bool runStartSteps(const std::function<void()> &steps);
     void createDataDirectories();
     void loadSettingsDialog(EngineWindow &window);
@@ -90,6 +98,7 @@ private:
     std::unique_ptr<QueueState> m_queues;
     std::unique_ptr<TransmitStatistics> m_statistics;
     std::unique_ptr<ActivityIndicator> m_activity;
+    std::unique_ptr<StationIdentification> m_identification;
     std::unique_ptr<TickDuties> m_duties;
     std::unique_ptr<IngestScan> m_intake;
     std::unique_ptr<QueuePromotion> m_promotion;

@@ -41,7 +41,9 @@ struct TickFixture
         QDir().mkpath(env.path("QmData/RxFiles"));
         auto recording = std::make_unique<RecordingComPort>();
         port = recording.get();
-        engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording), std::move(duties));
+        // The tick alone: the engine's own duties would unkey for identifications.
+        engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording),
+                                          duties ? std::move(duties) : std::make_unique<TickDuties>());
         engine->start(window);
         env.clock.advance(300); // the key-up delay of the port
     }
@@ -65,15 +67,7 @@ struct TickFixture
         return lines;
     }
 
-    QStringList statsLines() const
-    {
-        QStringList stats;
-        for (const QString &line : env.readLines("KvLog.txt")) {
-            if (line.mid(18, 13) == "Stats        ")
-                stats.append(line.mid(31));
-        }
-        return stats;
-    }
+    QStringList statsLines() const { return env.logMessages("KvLog.txt", "Stats"); }
 
     TestEnvironment env;
     FakeEngineWindow window;
