@@ -19,6 +19,7 @@
 #include "QueueDirectories.h"
 #include "QueueState.h"
 #include "Schedule.h"
+#include "StationIdentification.h"
 #include "TickDuties.h"
 #include "TransmitStatistics.h"
 #include "OperatorMessages.h"
@@ -59,19 +60,17 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     installErrorReporting({title(), [this] { return m_settings.showErrors(); }, errorDisplay,
                            QString::fromLatin1(ProgramVersion::SupportMail)});
     m_comPort = port ? std::move(port) : std::make_unique<SerialComPort>();
-    m_transmitPort = std::make_unique<TransmitPort>(*m_comPort, m_settings, m_labels, [this](bool enabled) {
-        if (enabled)
-            Timer1.start();
-        else
-            Timer1.stop();
-    });
+    m_transmitPort = std::make_unique<TransmitPort>(*m_comPort, m_settings, m_labels,
+                                                    [this](bool enabled) { switchMainTimer(enabled); });
     m_feed = std::make_unique<FeedSender>();
     m_lists = std::make_unique<KeywordLists>(programDir);
     m_queues = std::make_unique<QueueState>(m_labels);
     m_statistics = std::make_unique<TransmitStatistics>(m_settings, m_labels);
     m_activity = std::make_unique<ActivityIndicator>(m_labels);
     m_schedule = std::make_unique<Schedule>(programDir);
-    m_duties = duties ? std::move(duties) : std::make_unique<EngineDuties>(*m_schedule);
+    m_identification = std::make_unique<StationIdentification>(m_settings, m_labels, *m_comPort,
+                                                                [this](bool enabled) { switchMainTimer(enabled); });
+    m_duties = duties ? std::move(duties) : std::make_unique<EngineDuties>(*m_schedule, *m_identification);
     m_intake = std::make_unique<IngestScan>(m_settings, *m_lists);
     m_promotion = std::make_unique<QueuePromotion>(m_settings, *m_queues);
     m_sending = std::make_unique<PrioritySending>(
@@ -147,6 +146,22 @@ bool Engine::runStartSteps(const std::function<void()> &steps)
     }
 }
 
+void Engine::switchMainTimer(bool enabled)
+{
+    if (!enabled)
+        Timer1.stop();
+    else if (!m_identification->isSending())
+        Timer1.start();
+}
+
+void Engine::sendMorseIdentification()
+{
+    if (m_settings.text(Setting::CWIDText).isEmpty() || !m_transmitPort->ComPortOpen())
+        return;
+    m_identification->sendIdentification();
+    m_settings.setText(Setting::TimeLeft, m_settings.text(Setting::CWIDTime));
+}
+
 void Engine::tick()
 {
     m_tick->run();
@@ -195,6 +210,7 @@ void Engine::startPurger()
 
 void Engine::stop(EngineWindow &window)
 {
+    m_identification->abandon();
     Timer1.stop();
     m_transmitPort->closePort();
     if (m_feed->isActive() && m_settings.packetHost()) {

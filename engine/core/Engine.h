@@ -24,6 +24,7 @@ class FeedSender;
 class FolderPurger;
 class IngestLauncher;
 class MainTick;
+class StationIdentification;
 class TransmitPort;
 class TransmitStatistics;
 
@@ -58,6 +59,10 @@ public:
     void exportSettings();
     void importSettings();
 
+    // The operator's "Send Morse ID": nothing happens without an identification text or
+    // while the port is not open, as the main window already shows.
+    void sendMorseIdentification();
+
     bool isTimerActive() const { return Timer1.isActive(); }
     // One tick of the main timer.
     void tick();
@@ -76,6 +81,8 @@ public:
 
 private:
     void finishStart();
+    // No tick may run while an identification keys the transmitter.
+    void switchMainTimer(bool enabled);
     bool runStartSteps(const std::function<void()> &steps);
     void createDataDirectories();
     void loadSettingsDialog(EngineWindow &window);
@@ -94,6 +101,7 @@ private:
     std::unique_ptr<TransmitStatistics> m_statistics;
     std::unique_ptr<ActivityIndicator> m_activity;
     std::unique_ptr<Schedule> m_schedule;
+    std::unique_ptr<StationIdentification> m_identification;
     std::unique_ptr<TickDuties> m_duties;
     std::unique_ptr<IngestScan> m_intake;
     std::unique_ptr<QueuePromotion> m_promotion;

@@ -8,4 +8,5 @@ inline const QColor RedLed(255, 0, 0);
 inline const QColor YellowLed(255, 255, 0);
 inline const QColor Paused(255, 255, 0);
 inline const QColor Resumed(192, 192, 192);
+inline const QColor StationId(255, 0, 0);
 } // namespace Indicators

@@ -93,6 +93,14 @@ void MainTick::run()
         return;
     }
 
+    if (m_identificationSecond) {
+        if (m_parts.duties.isIdentifying())
+            return;
+        // The rest of the tick that started the identification runs now that it is over.
+        finishTick(*std::exchange(m_identificationSecond, std::nullopt), Clock::current().now());
+        return;
+    }
+
     const QDateTime now = Clock::current().now();
     const int s = newSecond(now);
     guarded([&] { showDiagnostics(s, now); });
@@ -104,6 +112,15 @@ void MainTick::run()
         return;
     countDownIdentification(s);
     guarded([&] { identifyWhenDue(); });
+    if (m_parts.duties.isIdentifying()) {
+        m_identificationSecond = s;
+        return;
+    }
+    finishTick(s, now);
+}
+
+void MainTick::finishTick(int s, const QDateTime &now)
+{
     bool pausing = false;
     guarded([&] {
         if (!timeLimitExpired(now))

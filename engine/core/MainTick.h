@@ -57,6 +57,8 @@ public:
 private:
     enum class Pause { None, Draining, Resting, KeyUpDelay };
 
+    // The steps of a tick after the identification, from the transmit time limit on.
+    void finishTick(int s, const QDateTime &now);
     int newSecond(const QDateTime &now);
     void showDiagnostics(int s, const QDateTime &now);
     void countDownIdentification(int s);
@@ -82,4 +84,6 @@ private:
     int FeedSequence = 1;
     bool m_diagnosticsShown = false;
     std::optional<QByteArray> PendingPacket;
+    // The new second of the tick that an identification interrupted, while it goes on.
+    std::optional<int> m_identificationSecond;
 };

@@ -9,6 +9,9 @@ public:
     virtual ~TickDuties() = default;
 
     virtual void identifyStation() {}
+    // True while the identification that identifyStation() started is still going on; the
+    // tick that started it ends early and its remaining steps run in the first tick after.
+    virtual bool isIdentifying() const { return false; }
     virtual void processSchedule() {}
     virtual void compressBlock() {}
 };

@@ -37,6 +37,19 @@ QStringList TestEnvironment::readLines(const QString &relative) const
     return text.split(QStringLiteral("\r\n"));
 }
 
+QStringList TestEnvironment::logMessages(const QString &relative, const QString &source) const
+{
+    // "mm/dd/yy hh:mm:ss", a blank, the source padded to 12 characters, a blank, the message.
+    constexpr int SourceAt = 18;
+    constexpr int MessageAt = SourceAt + 13;
+    QStringList messages;
+    for (const QString &line : readLines(relative)) {
+        if (line.mid(SourceAt, 13) == source.leftJustified(13))
+            messages.append(line.mid(MessageAt));
+    }
+    return messages;
+}
+
 QByteArray TestEnvironment::readBytes(const QString &relative) const
 {
     QFile file(path(relative));

@@ -20,6 +20,8 @@ public:
     // Lines of a text file in the program directory, without their CR LF ends.
     QStringList readLines(const QString &relative) const;
     QByteArray readBytes(const QString &relative) const;
+    // The messages a log file of the program directory holds from one source.
+    QStringList logMessages(const QString &relative, const QString &source) const;
     void writeBytes(const QString &relative, const QByteArray &bytes) const;
 
     ManualClock clock;

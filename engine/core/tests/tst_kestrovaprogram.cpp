@@ -8,6 +8,7 @@
 #include "frmMain.h"
 #include "frmSetup.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +176,35 @@ private slots:
         env.clock.advance(300); // the key-up delay of the port
         QCOMPARE(engine.settings().text(Setting::CommMessage), "Com Port # 2 opened for transmit.");
         QVERIFY(engine.isTimerActive());
+        program.mainWindow()->exitProgram();
+    }
+
+    void sendMorseIdMenu_keysTheStationIdWithTheMainTimerStopped()
+    {
+        TestEnvironment env;
+        PseudoTerminalPair pair(env.programDir());
+        RegistryStore().write(StoreKeys::Ports, "COM1", pair.engineEnd);
+        RegistryStore().write(StoreKeys::Settings, Setting::CWIDText, "e");
+        RegistryStore().write(StoreKeys::Settings, Setting::LogProgram, "1");
+        env.writeBytes("KvMorse.txt", "E.     \r\n");
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        env.clock.advance(300); // the key-up delay of the port
+        Engine &engine = *program.engine();
+        QVERIFY(engine.isTimerActive());
+
+        auto *mnuSendCWID = program.mainWindow()->findChild<QAction *>("mnuSendCWID");
+        QVERIFY(mnuSendCWID);
+        QCOMPARE(mnuSendCWID->text(), "Send &Morse ID");
+        mnuSendCWID->trigger();
+        QVERIFY(!engine.isTimerActive());
+        env.clock.advance(1);
+        auto *lblActivefile = program.mainWindow()->findChild<QLabel *>("lblActivefile");
+        QCOMPARE(lblActivefile->text(), "Station ID");
+        env.clock.advance(2000);
+        QVERIFY(engine.isTimerActive());
+        QCOMPARE(lblActivefile->text(), "");
+        QCOMPARE(env.logMessages("KvLog.txt", "CW ID"), QStringList{" Sent - E"});
         program.mainWindow()->exitProgram();
     }
 };

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QNetworkDatagram>
-#include <QRegularExpression>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -35,8 +34,10 @@ struct CountingDuties : TickDuties
 // An engine on a recording port, started at a chosen local time.
 struct TickFixture
 {
+    // duties: the tick alone by default, since the engine's own duties would unkey for
+    // identifications; nullptr for the engine's own.
     explicit TickFixture(const QDateTime &startTime, const QList<std::pair<QString, QString>> &stored = {},
-                         std::unique_ptr<TickDuties> duties = nullptr)
+                         std::unique_ptr<TickDuties> duties = std::make_unique<TickDuties>())
     {
         env.clock.setNow(startTime);
         for (const auto &[name, value] : stored)
@@ -77,18 +78,10 @@ struct TickFixture
 
     qsizetype scheduleLines() const
     {
-        return env.readLines("KvLog.txt").filter(QRegularExpression("^.{18}Schedule ")).size();
+        return env.logMessages("KvLog.txt", "Schedule").size();
     }
 
-    QStringList statsLines() const
-    {
-        QStringList stats;
-        for (const QString &line : env.readLines("KvLog.txt")) {
-            if (line.mid(18, 13) == "Stats        ")
-                stats.append(line.mid(31));
-        }
-        return stats;
-    }
+    QStringList statsLines() const { return env.logMessages("KvLog.txt", "Stats"); }
 
     TestEnvironment env;
     FakeEngineWindow window;
@@ -110,7 +103,7 @@ class MainTickTest : public QObject
 private slots:
     void schedule_copiedOnceInTheFirstSecondOfItsMinute()
     {
-        TickFixture f(at(10, 0, 30));
+        TickFixture f(at(10, 0, 30), {}, nullptr);
         f.scheduleCopyAt1001();
 
         f.tickUntil(at(10, 1, 0));
@@ -127,7 +120,7 @@ private slots:
 
     void schedule_portClosedForTheWholeMinute_notCopiedLater()
     {
-        TickFixture f(at(10, 0, 30));
+        TickFixture f(at(10, 0, 30), {}, nullptr);
         f.scheduleCopyAt1001();
         f.tickUntil(at(10, 0, 50));
         f.engine->transmitPort().closePort();

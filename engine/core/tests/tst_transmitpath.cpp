@@ -2,6 +2,7 @@
 #include "KestrovaProgram.h"
 #include "PseudoTerminalPair.h"
 #include "RegistryStore.h"
+#include "SerialPackets.h"
 #include "SettingNames.h"
 #include "TestEnvironment.h"
 #include "frmMain.h"
@@ -12,44 +13,9 @@
 #include <QRegularExpression>
 #include <QUdpSocket>
 
+using namespace SerialPackets;
+
 namespace {
-
-constexpr int PacketSize = 1116;
-
-struct ReceivedPacket
-{
-    QString name;
-    int block = 0;
-    int total = 0;
-    QByteArray bytes;
-};
-
-// Cuts a serial stream into the packets it carries; anything else (a "Transmit Timeout"
-// text) is skipped.
-QList<ReceivedPacket> packetsIn(const QByteArray &stream)
-{
-    static const QRegularExpression header(QStringLiteral("^/PF(\\S+)\\s*/PN (\\d+)\\s*/PT (\\d+)"));
-    QList<ReceivedPacket> packets;
-    const QByteArray start = QByteArray(6, '\0') + "/PF";
-    for (qsizetype at = stream.indexOf(start); at >= 0 && at + PacketSize <= stream.size();
-         at = stream.indexOf(start, at + PacketSize)) {
-        const QByteArray packet = stream.mid(at, PacketSize);
-        const auto match = header.match(QString::fromLatin1(packet.mid(6, 78)));
-        if (match.hasMatch())
-            packets.append({match.captured(1), match.captured(2).toInt(), match.captured(3).toInt(), packet});
-    }
-    return packets;
-}
-
-QByteArray reassembled(const QList<ReceivedPacket> &packets, const QString &name, qsizetype size)
-{
-    QByteArray data;
-    for (const ReceivedPacket &packet : packets) {
-        if (packet.name == name)
-            data += packet.bytes.mid(86, 1024);
-    }
-    return data.left(size);
-}
 
 QByteArray randomBytes(qsizetype size)
 {

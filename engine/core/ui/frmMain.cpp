@@ -65,7 +65,8 @@ void frmMain::buildMenus()
         return action;
     };
     add(mnuFile, QStringLiteral("mnuSetup"), QStringLiteral("&Setup"), [this] { showSetup(); });
-    add(mnuFile, QStringLiteral("mnuSendCWID"), QStringLiteral("Send &Morse ID"), [] {});
+    add(mnuFile, QStringLiteral("mnuSendCWID"), QStringLiteral("Send &Morse ID"),
+        [this] { m_engine.sendMorseIdentification(); });
     add(mnuFile, QStringLiteral("mnuViewLog"), QStringLiteral("&View Logfile"),
         [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_engine.logPath())); });
     add(mnuFile, QStringLiteral("mnuShowIngest"), QStringLiteral("S&how Ingest"),

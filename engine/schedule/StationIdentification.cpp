@@ -1,0 +1,174 @@
+#include "StationIdentification.h"
+
+#include "ActivityLog.h"
+#include "Clock.h"
+#include "ComPort.h"
+#include "EmwinPacket.h"
+#include "EngineSettings.h"
+#include "ErrorReport.h"
+#include "Indicators.h"
+#include "LabelBoard.h"
+#include "MainLabels.h"
+#include "MorseTable.h"
+#include "RunTimeError.h"
+
+namespace {
+
+const QString Module = QStringLiteral("frmMain");
+const QString Location = QStringLiteral("SendCWID");
+
+} // namespace
+
+StationIdentification::StationIdentification(EngineSettings &settings, LabelBoard &mainLabels, ComPort &port,
+                                             TimerSwitch mainTimer, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_mainLabels(mainLabels)
+    , m_port(port)
+    , m_mainTimer(std::move(mainTimer))
+{
+    connect(&m_port, &ComPort::lost, this, &StationIdentification::portLost);
+}
+
+void StationIdentification::sendIdentification()
+{
+    if (isSending())
+        return;
+    m_phase = Phase::Draining;
+    m_keyedWholeText = false;
+    m_mainTimer(false);
+    m_keyUpDelayMs = std::max<qint64>(0, m_settings.transmitTiming().keyUpDelayMs);
+    try {
+        m_unit = MorseKeying::unit(m_settings.number(Setting::CWSpeed));
+    } catch (const RunTimeError &error) {
+        report(error);
+        keyForData();
+        return;
+    }
+    waitForEmptyBuffer();
+}
+
+// The data already queued leaves the line before the transmitter is unkeyed.
+void StationIdentification::waitForEmptyBuffer()
+{
+    if (m_port.outBufferCount() > 0) {
+        runAfter(1, &StationIdentification::waitForEmptyBuffer);
+        return;
+    }
+    startKeying();
+}
+
+void StationIdentification::startKeying()
+{
+    m_phase = Phase::Keying;
+    m_mainLabels.setBackground(MainLabels::ActiveFile, Indicators::StationId);
+    m_mainLabels.setText(MainLabels::ActiveFile, QStringLiteral("Station ID"));
+    try {
+        m_steps = prepareKeying();
+    } catch (const RunTimeError &error) {
+        report(error);
+        keyForData();
+        return;
+    }
+    m_nextStep = 0;
+    m_due = Clock::current().now();
+    keyNextStep();
+}
+
+QList<MorseKeying::KeyStep> StationIdentification::prepareKeying()
+{
+    setKey(false);
+    m_text = m_settings.text(Setting::CWIDText).toUpper();
+    m_settings.setText(Setting::LastId, EmwinPacket::fileDateText(Clock::current().now()));
+    const MorseTable table = MorseTable::read(m_settings.programDir() + QStringLiteral("/KvMorse.txt"));
+    const MorseKeying::Elements elements = MorseKeying::elementString(m_text, table);
+    if (!elements.missing.isEmpty())
+        report(RunTimeError(MorseKeying::InvalidCharacter, QStringLiteral("Character not in the Morse table")),
+               QStringLiteral(" Characters left out: ") + elements.missing);
+    if (!elements.shortLines.isEmpty())
+        report(RunTimeError(MorseKeying::InvalidCharacter, QStringLiteral("Morse table line shorter than 7 columns")),
+               QStringLiteral(" Characters: ") + elements.shortLines);
+    return MorseKeying::keySteps(elements.elements, m_unit);
+}
+
+void StationIdentification::keyNextStep()
+{
+    if (m_nextStep == m_steps.size()) {
+        m_keyedWholeText = true;
+        keyForData();
+        return;
+    }
+    const MorseKeying::KeyStep step = m_steps.at(m_nextStep++);
+    try {
+        setKey(step.down);
+    } catch (const RunTimeError &error) {
+        report(error);
+        keyForData();
+        return;
+    }
+    continueAfter(step.milliseconds, &StationIdentification::keyNextStep);
+}
+
+void StationIdentification::keyForData()
+{
+    m_phase = Phase::KeyUpDelay;
+    ++m_stage;
+    try {
+        setKey(true);
+    } catch (const RunTimeError &error) {
+        report(error);
+    }
+    m_due = Clock::current().now();
+    continueAfter(m_keyUpDelayMs, &StationIdentification::finish);
+}
+
+void StationIdentification::finish()
+{
+    if (m_keyedWholeText && m_settings.checked(Setting::LogProgram))
+        WriteLog(QStringLiteral("CW ID"), QStringLiteral(" Sent - ") + m_text);
+    m_settings.setText(Setting::TimeLeft, m_settings.text(Setting::CWIDTime));
+    m_mainLabels.setBackground(MainLabels::ActiveFile, Indicators::Resumed);
+    m_mainLabels.setText(MainLabels::ActiveFile, QString());
+    m_phase = Phase::Idle;
+    m_mainTimer(true);
+    emit finished();
+}
+
+void StationIdentification::abandon()
+{
+    ++m_stage;
+    m_phase = Phase::Idle;
+}
+
+void StationIdentification::setKey(bool down)
+{
+    m_port.setRequestToSend(down);
+    m_port.setDataTerminalReady(down);
+}
+
+// The port has reported its loss already; the keying stops and the closing steps run.
+void StationIdentification::portLost()
+{
+    if (m_phase == Phase::Keying)
+        keyForData();
+}
+
+void StationIdentification::report(const RunTimeError &error, const QString &additionalInformation)
+{
+    ReportError(error, Module, Location, additionalInformation);
+}
+
+void StationIdentification::continueAfter(qint64 milliseconds, void (StationIdentification::*step)())
+{
+    m_due = m_due.addMSecs(milliseconds);
+    runAfter(std::max<qint64>(0, Clock::current().now().msecsTo(m_due)), step);
+}
+
+void StationIdentification::runAfter(qint64 milliseconds, void (StationIdentification::*step)())
+{
+    const quint64 stage = m_stage;
+    Clock::current().callAfter(int(milliseconds), this, [this, stage, step] {
+        if (stage == m_stage)
+            (this->*step)();
+    });
+}

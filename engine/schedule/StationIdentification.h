@@ -1,0 +1,72 @@
+#pragma once
+
+#include "MorseKeying.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+
+class ComPort;
+class EngineSettings;
+class LabelBoard;
+struct RunTimeError;
+
+// The station identification in Morse code: the transmitter is keyed on and off through
+// both modem lines of the transmit port, RTS first, then DTR. Every wait is a timer on the
+// event loop, so the window stays responsive; the main timer is stopped from the start of
+// an identification to its end, which always keys the transmitter for data again, waits
+// the key-up delay and starts the main timer, whatever failed on the way.
+class StationIdentification : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TimerSwitch = std::function<void(bool enabled)>;
+
+    StationIdentification(EngineSettings &settings, LabelBoard &mainLabels, ComPort &port, TimerSwitch mainTimer,
+                          QObject *parent = nullptr);
+
+    // Starts an identification unless one is being sent; returns at once.
+    void sendIdentification();
+    bool isSending() const { return m_phase != Phase::Idle; }
+    // Shutdown: an identification under way ends here, leaving the port and the main timer
+    // to the shutdown.
+    void abandon();
+
+signals:
+    // The main timer runs again.
+    void finished();
+
+private:
+    enum class Phase { Idle, Draining, Keying, KeyUpDelay };
+
+    void waitForEmptyBuffer();
+    void startKeying();
+    QList<MorseKeying::KeyStep> prepareKeying();
+    void keyNextStep();
+    void keyForData();
+    void finish();
+    void setKey(bool down);
+    void portLost();
+    void report(const RunTimeError &error, const QString &additionalInformation = {});
+    // Runs step milliseconds after the previous one was due, so the waits never drift.
+    void continueAfter(qint64 milliseconds, void (StationIdentification::*step)());
+    // Runs step after milliseconds unless the identification has moved on or was abandoned.
+    void runAfter(qint64 milliseconds, void (StationIdentification::*step)());
+
+    EngineSettings &m_settings;
+    LabelBoard &m_mainLabels;
+    ComPort &m_port;
+    TimerSwitch m_mainTimer;
+    Phase m_phase = Phase::Idle;
+    // Tells a pending step from one that a lost port or the shutdown overtook.
+    quint64 m_stage = 0;
+    QDateTime m_due;
+    int m_unit = 0;
+    qint64 m_keyUpDelayMs = 0;
+    QString m_text;
+    QList<MorseKeying::KeyStep> m_steps;
+    qsizetype m_nextStep = 0;
+    bool m_keyedWholeText = false;
+};

@@ -1,0 +1,84 @@
+#include "Engine.h"
+#include "KestrovaProgram.h"
+#include "PseudoTerminalPair.h"
+#include "RegistryStore.h"
+#include "SerialPackets.h"
+#include "SettingNames.h"
+#include "TestEnvironment.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QFile>
+
+using namespace SerialPackets;
+
+namespace {
+
+// A file's content that shows where every byte belongs.
+QByteArray patterned(qsizetype size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed) % 251);
+    return bytes;
+}
+
+} // namespace
+
+// An identification on the real serial line (a socat pseudo-terminal pair) between the
+// packets of two files.
+class IdentificationLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName("Kestrova"); }
+
+    void identificationBetweenFiles_cutsNoPacketAndLosesNoByte()
+    {
+        TestEnvironment env;
+        Clock::install(nullptr); // the serial line runs in real time
+        PseudoTerminalPair pair(env.programDir());
+        {
+            RegistryStore store;
+            store.write(StoreKeys::Ports, "COM1", pair.engineEnd);
+            store.write(StoreKeys::Settings, Setting::ComBaud, "115200");
+            store.write(StoreKeys::Settings, Setting::TxDelay, "50");
+            store.write(StoreKeys::Settings, Setting::CWIDText, "DE EMWIN TEST");
+            store.write(StoreKeys::Settings, Setting::CWSpeed, "30");
+            store.write(StoreKeys::Settings, Setting::LogProgram, "1");
+            store.write(StoreKeys::Settings, Setting::FillFile, env.path("no-fill-file"));
+        }
+        QVERIFY(QFile::copy(QStringLiteral(INSTALLED_MORSE_TABLE), env.path("KvMorse.txt")));
+        env.writeBytes("KvList4.txt", "FIRST*\r\nSECOND*\r\n");
+        const QByteArray first = patterned(5 * 1024 + 111, 1);
+        const QByteArray second = patterned(4 * 1024 + 7, 2);
+        env.writeBytes("QmData/RxFiles/FIRST.TXT", first);
+
+        FarEndReader far(pair.farEnd);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        Engine &engine = *program.engine();
+        QTRY_VERIFY(engine.isTimerActive());
+        QTRY_VERIFY_WITH_TIMEOUT(packetsIn(far.received).size() >= 2, 10000);
+
+        // The identification starts while the first file is under way, the second arrives
+        // while it is keyed.
+        engine.sendMorseIdentification();
+        QVERIFY(!engine.isTimerActive());
+        env.writeBytes("QmData/RxFiles/SECOND.TXT", second);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.isTimerActive(), 20000);
+        QCOMPARE(env.logMessages("KvLog.txt", "CW ID"), QStringList{" Sent - DE EMWIN TEST"});
+
+        QTRY_VERIFY_WITH_TIMEOUT(packetsIn(far.received).size() >= 11, 20000);
+        const QList<ReceivedPacket> packets = packetsIn(far.received);
+        QCOMPARE(packets.size(), 11);
+        QCOMPARE(far.received.size(), 11 * PacketSize); // nothing cut, nothing in between
+        QCOMPARE(reassembled(packets, "FIRST.TXT", first.size()), first);
+        QCOMPARE(reassembled(packets, "SECOND.TXT", second.size()), second);
+        program.mainWindow()->exitProgram();
+    }
+};
+
+QTEST_MAIN(IdentificationLineTest)
+#include "tst_identificationline.moc"
