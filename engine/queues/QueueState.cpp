@@ -30,11 +30,16 @@ void QueueState::replace(int index, int row, const QString &name)
     queue.setData(queue.index(row), name);
 }
 
-void QueueState::removeHead(int index)
+void QueueState::remove(int index, int row)
 {
     QStringListModel &queue = PriorityList[size_t(index)];
-    if (queue.rowCount() > 0)
-        queue.removeRows(0, 1);
+    if (row >= 0 && row < queue.rowCount())
+        queue.removeRows(row, 1);
+}
+
+void QueueState::removeHead(int index)
+{
+    remove(index, 0);
 }
 
 void QueueState::setSending(int index, const Sending &sending)

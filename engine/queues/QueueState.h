@@ -33,6 +33,7 @@ public:
     QStringList entries(int index) const { return PriorityList[size_t(index)].stringList(); }
     void append(int index, const QString &name);
     void replace(int index, int row, const QString &name);
+    void remove(int index, int row);
     void removeHead(int index);
 
     const Sending &sending(int index) const { return m_sending[size_t(index)]; }

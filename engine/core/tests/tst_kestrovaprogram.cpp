@@ -3,15 +3,20 @@
 #include "MainLabels.h"
 #include "MainTick.h"
 #include "PseudoTerminalPair.h"
+#include "QueueState.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
+#include "TransmitStatistics.h"
 #include "frmMain.h"
 #include "frmSetup.h"
+#include "frmStatus.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -205,6 +210,90 @@ private slots:
         QVERIFY(engine.isTimerActive());
         QCOMPARE(lblActivefile->text(), "");
         QCOMPARE(env.logMessages("KvLog.txt", "CW ID"), QStringList{" Sent - E"});
+        program.mainWindow()->exitProgram();
+    }
+    void deleteKeyOnQueueView_sparesTheHeadBeingSentAndClearsTheSelection()
+    {
+        TestEnvironment env;
+        withoutSerialDevice(env);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        QueueState &queues = program.engine()->queues();
+        for (const QString name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"}) {
+            env.writeBytes("QmData/KvXmit/" + name, name.toUtf8());
+            queues.append(3, name);
+        }
+        QVERIFY(QFile::rename(env.path("QmData/KvXmit/A.TXT"), env.path("QmData/KvSent/A.TXT")));
+        queues.setSending(3, {"A.TXT", 1, 2});
+        auto *list = program.mainWindow()->findChild<QListView *>("PriorityList_3");
+        QVERIFY(list);
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+        for (const int row : {0, 3})
+            list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+
+        QTest::keyClick(list, Qt::Key_Backspace);
+        QCOMPARE(queues.entries(3).size(), 5);
+        QTest::keyClick(list, Qt::Key_Delete);
+
+        QCOMPARE(queues.entries(3), (QStringList{"A.TXT", "B.TXT", "C.TXT", "E.TXT"}));
+        QCOMPARE(QDir(env.path("QmData/KvXmit")).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"B.TXT", "C.TXT", "E.TXT"}));
+        QVERIFY(!list->selectionModel()->hasSelection());
+        program.mainWindow()->exitProgram();
+    }
+
+    void queueStatusWindow_showsPendingAndMaximumAndRefreshesEveryFourSeconds()
+    {
+        TestEnvironment env;
+        withoutSerialDevice(env);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        Engine &engine = *program.engine();
+        for (const QString name : {"A.TXT", "B.TXT", "C.TXT"})
+            engine.queues().append(3, name);
+        engine.queues().setSending(3, {"A.TXT", 1, 2});
+        engine.statistics().MaxCount[3] = 7;
+
+        auto *mnuStatus = program.mainWindow()->findChild<QAction *>("mnuStatus");
+        QVERIFY(mnuStatus);
+        QCOMPARE(mnuStatus->text(), "&Queue Status");
+        mnuStatus->trigger();
+        mnuStatus->trigger();
+        const QList<frmStatus *> windows = program.mainWindow()->findChildren<frmStatus *>();
+        QCOMPARE(windows.size(), 1);
+        frmStatus *status = windows.first();
+        QVERIFY(status->isVisible());
+        QVERIFY(!status->isModal());
+        QCOMPARE(status->windowTitle(), "Kestrova Status");
+        const auto label = [status](const QString &name) { return status->findChild<QLabel *>(name)->text(); };
+        QCOMPARE(label("lblTitleQueue"), "Queue");
+        QCOMPARE(label("lblTitlePending"), "Pending");
+        QCOMPARE(label("lblTitleMax"), "Maximum Waiting");
+        for (int i = 0; i < 10; ++i) {
+            const QString element = "_" + QString::number(i);
+            QCOMPARE(label("lblQueue" + element), QString::number(i + 1));
+            QCOMPARE(label("lblPending" + element), i == 3 ? "3" : "0");
+            QCOMPARE(label("lblMaxWait" + element), i == 3 ? "7" : "0");
+        }
+
+        engine.queues().append(3, "D.TXT");
+        engine.statistics().MaxCount[3] = 8;
+        env.clock.advance(frmStatus::UpdateIntervalMs - 1);
+        QCOMPARE(label("lblPending_3"), "3");
+        env.clock.advance(1);
+        QCOMPARE(label("lblPending_3"), "4");
+        QCOMPARE(label("lblMaxWait_3"), "8");
+        engine.queues().append(3, "E.TXT");
+        env.clock.advance(frmStatus::UpdateIntervalMs);
+        QCOMPARE(label("lblPending_3"), "5");
+
+        auto *cmdClose = status->findChild<QPushButton *>("cmdClose");
+        QCOMPARE(cmdClose->text(), "&Close");
+        const QPointer<frmStatus> closed(status);
+        QTest::mouseClick(cmdClose, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
+        env.clock.advance(frmStatus::UpdateIntervalMs);
         program.mainWindow()->exitProgram();
     }
 };

@@ -7,17 +7,20 @@
 #include "LabelMirror.h"
 #include "MainLabels.h"
 #include "ProgramVersion.h"
+#include "QueueDeletion.h"
+#include "QueueDirectories.h"
+#include "QueueListView.h"
 #include "QueueState.h"
 #include "WindowGeometry.h"
 #include "TransmitPort.h"
 #include "frmAbout.h"
 #include "frmSetup.h"
+#include "frmStatus.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListView>
 #include <QMenuBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -71,7 +74,7 @@ void frmMain::buildMenus()
         [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_engine.logPath())); });
     add(mnuFile, QStringLiteral("mnuShowIngest"), QStringLiteral("S&how Ingest"),
         [this] { m_engine.ingestLauncher().ShowIngestPrograms(); });
-    add(mnuFile, QStringLiteral("mnuStatus"), QStringLiteral("&Queue Status"), [] {});
+    add(mnuFile, QStringLiteral("mnuStatus"), QStringLiteral("&Queue Status"), [this] { showStatus(); });
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnubar2"));
     add(mnuFile, QStringLiteral("mnuRegistryExport"), QStringLiteral("&Export Settings"),
         [this] { m_engine.exportSettings(); });
@@ -102,11 +105,12 @@ QWidget *frmMain::buildQueues()
     auto *queues = new QWidget(this);
     auto *grid = new QGridLayout(queues);
     for (int p = 0; p < 10; ++p) {
-        auto *list = new QListView(queues);
+        auto *list = new QueueListView(queues);
         list->setObjectName(QStringLiteral("PriorityList_%1").arg(p));
         list->setModel(&m_engine.queues().PriorityList[size_t(p)]);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        connect(list, &QueueListView::deletePressed, this, [this, p](const QList<int> &rows) {
+            QueueDeletion::deleteSelected(m_engine.queues(), QueueDirectories::transmit(m_engine.settings()), p, rows);
+        });
         const int row = (p / 5) * 2;
         grid->addWidget(addLabel(MainLabels::sending(p), QueueState::idleText(p)),
                         row, p % 5);
@@ -162,6 +166,16 @@ void frmMain::showSetup()
     m_setup->show();
     m_setup->raise();
     m_setup->activateWindow();
+}
+
+void frmMain::showStatus()
+{
+    if (!m_status) {
+        m_status = new frmStatus(m_engine.queues(), m_engine.statistics(), this);
+        m_status->show();
+    }
+    m_status->raise();
+    m_status->activateWindow();
 }
 
 void frmMain::exitProgram()

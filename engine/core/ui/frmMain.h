@@ -8,6 +8,7 @@
 class Engine;
 class ErrorWindow;
 class frmSetup;
+class frmStatus;
 class QLabel;
 
 // The engine's main window: shows the queues, the block being sent and the statistics,
@@ -43,9 +44,12 @@ private:
     QWidget *buildStatus();
     QLabel *addLabel(const QString &name, const QString &text = {});
     void showSetup();
+    // "&Queue Status": one status window, shown modeless.
+    void showStatus();
 
     Engine &m_engine;
     ErrorWindow &m_errorWindow;
     QPointer<frmSetup> m_setup;
+    QPointer<frmStatus> m_status;
     bool m_stopped = false;
 };

@@ -1,0 +1,23 @@
+#include "QueueListView.h"
+
+#include <QKeyEvent>
+
+QueueListView::QueueListView(QWidget *parent)
+    : QListView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+}
+
+void QueueListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Delete) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    emit deletePressed(rows);
+    clearSelection();
+}

@@ -1,0 +1,13 @@
+#include "QueueStatus.h"
+
+namespace QueueStatus {
+
+QList<QueueStatusRow> rows(const QueueState &queues, const std::array<qint32, QueueState::PriorityCount> &maxCount)
+{
+    QList<QueueStatusRow> rows;
+    for (int index = 0; index < QueueState::PriorityCount; ++index)
+        rows.append({index + 1, queues.PriorityList[size_t(index)].rowCount(), maxCount[size_t(index)]});
+    return rows;
+}
+
+} // namespace QueueStatus
