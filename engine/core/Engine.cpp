@@ -1,10 +1,12 @@
 #include "Engine.h"
 
 #include "ActivityIndicator.h"
+#include "BlockCompression.h"
 #include "Clock.h"
 #include "EngineDuties.h"
 #include "EngineWindow.h"
 #include "FeedSender.h"
+#include "FileCompression.h"
 #include "MainTick.h"
 #include "SerialComPort.h"
 #include "TransmitPort.h"
@@ -70,9 +72,12 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_schedule = std::make_unique<Schedule>(programDir);
     m_identification = std::make_unique<StationIdentification>(m_settings, m_labels, *m_comPort,
                                                                 [this](bool enabled) { switchMainTimer(enabled); });
-    m_duties = duties ? std::move(duties) : std::make_unique<EngineDuties>(*m_schedule, *m_identification);
+    m_blockCompression = std::make_unique<BlockCompression>(m_settings, *m_queues, *m_statistics);
+    m_fileCompression = std::make_unique<FileCompression>(m_settings, *m_statistics);
+    m_duties = duties ? std::move(duties)
+                      : std::make_unique<EngineDuties>(*m_schedule, *m_identification, *m_blockCompression);
     m_intake = std::make_unique<IngestScan>(m_settings, *m_lists);
-    m_promotion = std::make_unique<QueuePromotion>(m_settings, *m_queues);
+    m_promotion = std::make_unique<QueuePromotion>(m_settings, *m_queues, *m_fileCompression);
     m_sending = std::make_unique<PrioritySending>(
         m_settings, *m_queues, *m_statistics,
         [this](PacketBlock &block) { return MakePacket(block, m_settings, m_labels); },

@@ -12,6 +12,8 @@
 #include <memory>
 
 class ActivityIndicator;
+class BlockCompression;
+class FileCompression;
 class IngestScan;
 class KeywordLists;
 class PrioritySending;
@@ -102,6 +104,8 @@ private:
     std::unique_ptr<ActivityIndicator> m_activity;
     std::unique_ptr<Schedule> m_schedule;
     std::unique_ptr<StationIdentification> m_identification;
+    std::unique_ptr<BlockCompression> m_blockCompression;
+    std::unique_ptr<FileCompression> m_fileCompression;
     std::unique_ptr<TickDuties> m_duties;
     std::unique_ptr<IngestScan> m_intake;
     std::unique_ptr<QueuePromotion> m_promotion;

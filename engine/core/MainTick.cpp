@@ -12,7 +12,6 @@
 #include "LabelBoard.h"
 #include "MainLabels.h"
 #include "PrioritySending.h"
-#include "QueueDirectories.h"
 #include "QueuePromotion.h"
 #include "RunTimeError.h"
 #include "TextValues.h"
@@ -20,7 +19,6 @@
 #include "TransmitPort.h"
 #include "TransmitStatistics.h"
 
-#include <QDir>
 #include <utility>
 
 namespace {
@@ -246,11 +244,7 @@ void MainTick::runIntake()
 
 void MainTick::compressBlockWhenDue(int s)
 {
-    if (s % 15 != 0)
-        return;
-    const QString directory = QueueDirectories::priority(m_parts.settings, QueueDirectories::BlockCompression);
-    const qsizetype waiting = QDir(directory).entryList(QDir::Files).size();
-    if (m_parts.settings.number(Setting::CompressNbrFiles) <= double(waiting))
+    if (s % 15 == 0)
         m_parts.duties.compressBlock();
 }
 

@@ -13,5 +13,7 @@ public:
     // tick that started it ends early and its remaining steps run in the first tick after.
     virtual bool isIdentifying() const { return false; }
     virtual void processSchedule() {}
+    // A check for block compression (seconds 0, 15, 30 and 45): refresh the list of the
+    // files waiting for it and compress a block when enough wait.
     virtual void compressBlock() {}
 };

@@ -44,10 +44,10 @@ QString withCopyNumber(const QString &name, int k)
     return fitted(name, u'.' + QString::number(k));
 }
 
-QString freeName(const QString &directory, const QString &name)
+QString freeName(const QString &directory, const QString &name, const QStringList &taken)
 {
     QString candidate = fitted(name, {});
-    for (int k = 1; namesSomething(directory + candidate); ++k)
+    for (int k = 1; namesSomething(directory + candidate) || taken.contains(candidate); ++k)
         candidate = withCopyNumber(StripCopyNumber(candidate), k);
     return candidate;
 }

@@ -3,6 +3,7 @@
 #include "StripCopyNumber.h"
 
 #include <QString>
+#include <QStringList>
 
 // The name rules of the queues: copy numbers that keep names unique in a directory, and
 // the product stem that tells two files of the same product.
@@ -20,7 +21,8 @@ bool hasCopyNumber(const QString &name);
 QString withCopyNumber(const QString &name, int k);
 
 // The name itself, or the first of StripCopyNumber(name) + ".1", ".2" ... that names
-// nothing in directory (ending in "/"). The result fits the file system's name length.
-QString freeName(const QString &directory, const QString &name);
+// nothing in directory (ending in "/") and is none of taken. The result fits the file
+// system's name length.
+QString freeName(const QString &directory, const QString &name, const QStringList &taken = {});
 
 } // namespace FileNames

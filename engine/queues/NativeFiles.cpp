@@ -53,6 +53,12 @@ void removeFile(const QByteArray &path)
         throwErrno(errno);
 }
 
+qint64 fileSize(const QByteArray &path)
+{
+    struct stat status = {};
+    return ::stat(path.constData(), &status) == 0 ? qint64(status.st_size) : 0;
+}
+
 int createTemporary(const QByteArray &directory, QByteArray *path)
 {
     static unsigned counter = 0;

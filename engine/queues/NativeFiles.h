@@ -18,6 +18,9 @@ std::optional<QByteArray> firstOrdinaryFile(const QByteArray &directory);
 // Deletes a file; throws RunTimeError with the error number of the failure.
 void removeFile(const QByteArray &path);
 
+// The size of a file; 0 when it cannot be read.
+qint64 fileSize(const QByteArray &path);
+
 // Creates and opens for writing a new hidden file in directory (ending in "/"), so that
 // directory scans never take a file that is still being written. Returns the descriptor,
 // or -1 with errno set.

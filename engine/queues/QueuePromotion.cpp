@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
+#include "FileCompression.h"
 #include "FileNames.h"
 #include "FileUtilities.h"
 #include "NativeFiles.h"
@@ -27,9 +28,10 @@ const QString Location = QStringLiteral("CheckForNewPriFiles");
 
 } // namespace
 
-QueuePromotion::QueuePromotion(const EngineSettings &settings, QueueState &queues)
+QueuePromotion::QueuePromotion(const EngineSettings &settings, QueueState &queues, FileCompression &compression)
     : m_settings(settings)
     , m_queues(queues)
+    , m_compression(compression)
 {
 }
 
@@ -64,20 +66,38 @@ void QueuePromotion::promote(int index)
     const int replacedRow = m_settings.checked(Setting::OverWrite(index)) ? sameProductRow(index, arrived) : -1;
     if (replacedRow >= 0 && !retries.isWaitingFor(source))
         removeReplaced(index, replacedRow, arrived);
+    const std::optional<QString> name = copyIntoTransmit(index, source, listedName);
+    if (!name)
+        return;
+    if (replacedRow >= 0)
+        m_queues.replace(index, replacedRow, *name);
+    else
+        m_queues.append(index, *name);
+    deleteSource(index, source, listedName);
+}
+
+// The name under which the file now lies in the transmit directory: its archive, or the
+// plain file when compression is off, does not pay or cannot be done. None while the copy
+// waits for the source's holder or when it failed. A copy that waits goes on plain, so
+// that the file is compressed and counted only once.
+std::optional<QString> QueuePromotion::copyIntoTransmit(int index, const QByteArray &source, const QString &listedName)
+{
+    CopyRetries &retries = m_copyRetries[size_t(index)];
+    const QString arrived = listedName.toUpper();
+    if (m_settings.checked(Setting::CompressPri(index)) && !retries.isWaitingFor(source)) {
+        if (std::optional<QString> archive = m_compression.CompressFile(source, arrived))
+            return archive;
+    }
     const QString transmit = QueueDirectories::transmit(m_settings);
     const QString name = FileNames::freeName(transmit, arrived);
     try {
         if (!CopyFile(source, QFile::encodeName(transmit + name), retries))
-            return;
+            return std::nullopt;
     } catch (const RunTimeError &error) {
         ReportError(error, Module, Location, QStringLiteral(" File Name: ") + listedName);
-        return;
+        return std::nullopt;
     }
-    if (replacedRow >= 0)
-        m_queues.replace(index, replacedRow, name);
-    else
-        m_queues.append(index, name);
-    deleteSource(index, source, listedName);
+    return name;
 }
 
 void QueuePromotion::retryDeletion(int index)

@@ -9,17 +9,19 @@
 #include <optional>
 
 class EngineSettings;
+class FileCompression;
 class QueueState;
 
 // Moves the files routed into the priority directories KvPri1 to KvPri10 into the
 // transmit directory KvXmit and onto the end of their queue, one file per directory per
 // tick. With a priority's overwrite option a newer file of the same product takes the
-// place of the one queued. A file held by another program waits for a later tick while
+// place of the one queued; with its compress option the file is queued as its zip archive.
+// A file held by another program waits for a later tick while
 // the other priorities go on.
 class QueuePromotion
 {
 public:
-    QueuePromotion(const EngineSettings &settings, QueueState &queues);
+    QueuePromotion(const EngineSettings &settings, QueueState &queues, FileCompression &compression);
 
     // Once per tick.
     void CheckForNewPriFiles();
@@ -34,6 +36,7 @@ private:
     };
 
     void promote(int index);
+    std::optional<QString> copyIntoTransmit(int index, const QByteArray &source, const QString &listedName);
     void retryDeletion(int index);
     void deleteSource(int index, const QByteArray &source, const QString &listedName);
     int sameProductRow(int index, const QString &name) const;
@@ -41,6 +44,7 @@ private:
 
     const EngineSettings &m_settings;
     QueueState &m_queues;
+    FileCompression &m_compression;
     std::array<CopyRetries, 10> m_copyRetries;
     std::array<std::optional<HeldDeletion>, 10> m_heldDeletions;
     // Retries of held deletions, shared by every priority until none is left waiting.

@@ -54,7 +54,49 @@ int copyMember(zip_file_t *member, int fd)
     }
 }
 
+ZipStatus statusOf(zip_error_t *error)
+{
+    return {zip_error_code_zip(error), QString::fromLocal8Bit(zip_error_strerror(error))};
+}
+
+// Hands each member to the archive; libzip reads the files when the archive is closed.
+ZipStatus addMembers(zip *archive, const QByteArray &directory, const QList<QByteArray> &members)
+{
+    for (const QByteArray &member : members) {
+        zip_source_t *source = zip_source_file(archive, (directory + member).constData(), 0, 0);
+        const zip_int64_t index = source ? zip_file_add(archive, member.constData(), source, ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            return statusOf(zip_get_error(archive));
+        }
+        if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9) != 0)
+            return statusOf(zip_get_error(archive));
+    }
+    return {};
+}
+
 } // namespace
+
+ZipStatus ZipArchive::create(const QByteArray &path, const QByteArray &directory, const QList<QByteArray> &members)
+{
+    int code = 0;
+    zip *archive = zip_open(path.constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const ZipStatus status = statusOf(&error);
+        zip_error_fini(&error);
+        return status;
+    }
+    ZipStatus status = addMembers(archive, directory, members);
+    if (status.ok() && zip_close(archive) == 0)
+        return {};
+    if (status.ok())
+        status = statusOf(zip_get_error(archive));
+    zip_discard(archive);
+    return status;
+}
 
 ZipArchive::~ZipArchive()
 {
@@ -108,6 +150,11 @@ void ZipArchive::extractTo(const QByteArray &directory)
         if (result > 0)
             NativeFiles::throwErrno(result);
     }
+}
+
+qint64 ZipArchive::memberCount() const
+{
+    return m_archive ? qint64(zip_get_num_entries(m_archive, 0)) : -1;
 }
 
 void ZipArchive::close()

@@ -1,14 +1,35 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 struct zip;
 
-// The zip archives of the intake, through libzip: open an archive, extract its members,
-// close it.
+// The outcome of writing an archive: status 0 when it was written, otherwise libzip's
+// error code with its text (and the system's reason where there is one).
+struct ZipStatus
+{
+    int status = 0;
+    QString reason;
+    bool ok() const { return status == 0; }
+    // The log line of an archive that could not be made.
+    QString createErrorText() const
+    {
+        return QStringLiteral("Create Zip Error ") + QString::number(status) + QStringLiteral(": ") + reason;
+    }
+};
+
+// The zip archives of the engine, through libzip: the intake opens archives and extracts
+// their members; compression writes new ones and reads them back.
 class ZipArchive
 {
 public:
+    // Writes a new archive at path holding the files named in members, read from directory
+    // (ending in "/") and each stored under its own name, compressed at level 9. A path
+    // already taken is refused; an archive that cannot be written leaves nothing at path.
+    static ZipStatus create(const QByteArray &path, const QByteArray &directory, const QList<QByteArray> &members);
+
     ZipArchive() = default;
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;
@@ -24,6 +45,9 @@ public:
     // archive); members extracted before stay. Throws RunTimeError when a file cannot be
     // written.
     void extractTo(const QByteArray &directory);
+
+    // Members of the open archive; -1 when none is open.
+    qint64 memberCount() const;
 
     void close();
 

@@ -1,11 +1,14 @@
 #include "EngineDuties.h"
 
+#include "BlockCompression.h"
 #include "Schedule.h"
 #include "StationIdentification.h"
 
-EngineDuties::EngineDuties(Schedule &schedule, StationIdentification &identification)
+EngineDuties::EngineDuties(Schedule &schedule, StationIdentification &identification,
+                           BlockCompression &blockCompression)
     : m_schedule(schedule)
     , m_identification(identification)
+    , m_blockCompression(blockCompression)
 {
 }
 
@@ -22,4 +25,9 @@ bool EngineDuties::isIdentifying() const
 void EngineDuties::processSchedule()
 {
     m_schedule.ProcessSchedule();
+}
+
+void EngineDuties::compressBlock()
+{
+    m_blockCompression.checkBlock();
 }

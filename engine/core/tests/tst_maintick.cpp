@@ -1,6 +1,7 @@
 #include "Engine.h"
 #include "FakeEngineWindow.h"
 #include "MainTick.h"
+#include "QueueState.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "Schedule.h"
@@ -311,6 +312,22 @@ private slots:
         f.env.clock.setNow(at(10, 0, 31));
         f.engine->tick();
         QVERIFY(f.engine->labels().text("lblStatus2").startsWith("31 31 "));
+    }
+
+    void blockCompression_waitingFilesPackedAtTheNextQuarterMinute()
+    {
+        TickFixture f(at(10, 0, 1), {{Setting::CompressNbrFiles, "3"}}, nullptr);
+        for (const QString &name : QStringList{"PROD1.TXT", "PROD2.TXT", "PROD3.TXT"})
+            f.env.writeBytes("QmData/KvPri11/" + name, QByteArray(5000, 'w'));
+        const QDir waiting(f.env.path("QmData/KvPri11"));
+
+        f.tickUntil(at(10, 0, 15));
+        QCOMPARE(waiting.entryList(QDir::Files).size(), 3);
+        QVERIFY(!f.engine->queues().entries(9).contains("Comp1000.ZIP"));
+
+        f.tickUntil(at(10, 0, 16));
+        QCOMPARE(waiting.entryList(QDir::Files), QStringList());
+        QVERIFY(f.engine->queues().entries(9).contains("Comp1000.ZIP"));
     }
 
     void identification_countsDownAtSecondThirtyAndRestarts()

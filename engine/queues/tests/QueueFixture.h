@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <zip.h>
 
@@ -91,4 +92,31 @@ inline bool writeZip(const QString &path, const QList<ZipMember> &members)
         zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, member.unixMode << 16);
     }
     return zip_close(archive) == 0;
+}
+
+// The members of a real zip archive by stored name, each read back in full through libzip;
+// empty when the archive cannot be opened.
+inline QMap<QByteArray, QByteArray> zipMembers(const QString &path)
+{
+    QMap<QByteArray, QByteArray> members;
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive)
+        return members;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_uint64_t index = 0; index < zip_uint64_t(count); ++index) {
+        zip_stat_t status;
+        zip_stat_init(&status);
+        if (zip_stat_index(archive, index, 0, &status) != 0)
+            continue;
+        QByteArray data(qsizetype(status.size), '\0');
+        zip_file_t *member = zip_fopen_index(archive, index, 0);
+        const zip_int64_t got = member ? zip_fread(member, data.data(), status.size) : -1;
+        if (member)
+            zip_fclose(member);
+        members.insert(QByteArray(zip_get_name(archive, index, ZIP_FL_ENC_RAW)),
+                       got == zip_int64_t(status.size) ? data : QByteArray("<unreadable>"));
+    }
+    zip_discard(archive);
+    return members;
 }

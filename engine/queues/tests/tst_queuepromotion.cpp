@@ -1,63 +1,16 @@
+#include "DeletionBlocker.h"
+#include "FileCompression.h"
 #include "LabelBoard.h"
 #include "QueueFixture.h"
 #include "QueuePromotion.h"
 #include "QueueState.h"
 #include "FileLease.h"
+#include "TransmitStatistics.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <functional>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Keeps the files of a directory from being deleted, as a program holding them would:
-// the immutable flag for a privileged test run, a read-only directory otherwise.
-class DeletionBlocker
-{
-public:
-    explicit DeletionBlocker(const QString &directory)
-        : m_path(QFile::encodeName(directory))
-    {
-        m_blocked = ::geteuid() == 0 ? setImmutable(true) : ::chmod(m_path.constData(), 0555) == 0;
-    }
-    ~DeletionBlocker() { release(); }
-
-    bool blocked() const { return m_blocked; }
-    void release()
-    {
-        if (!m_blocked)
-            return;
-        if (::geteuid() == 0)
-            setImmutable(false);
-        else
-            ::chmod(m_path.constData(), 0755);
-        m_blocked = false;
-    }
-
-private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return done;
-    }
-
-    QByteArray m_path;
-    bool m_blocked = false;
-};
-
-} // namespace
 
 class QueuePromotionTest : public QObject
 {
@@ -68,7 +21,9 @@ private:
     {
         Promotion()
             : queues(labels)
-            , promotion(f.settings, queues)
+            , statistics(f.settings, labels)
+            , compression(f.settings, statistics)
+            , promotion(f.settings, queues, compression)
         {
         }
 
@@ -87,6 +42,8 @@ private:
         QueueFixture f;
         LabelBoard labels;
         QueueState queues;
+        TransmitStatistics statistics;
+        FileCompression compression;
         QueuePromotion promotion;
     };
 
@@ -223,7 +180,7 @@ private slots:
         QCOMPARE(p.queues.entries(1), (QStringList{"ABC.TXT", "ABC.TXT.1"}));
     }
 
-    void compressOption_queuesThePlainFileForNow()
+    void compressOption_fileTooSmallToGainFromZipping_queuedPlain()
     {
         Promotion p;
         p.f.settings.setText(Setting::CompressPri(4), "1");
@@ -231,6 +188,111 @@ private slots:
         p.promotion.CheckForNewPriFiles();
         QCOMPARE(p.queues.entries(4), QStringList{"ABC.TXT"});
         QCOMPARE(p.f.bytes("KvXmit/ABC.TXT"), QByteArray("plain"));
+    }
+
+    void compressOption_textThatZipsSmall_queuedAsItsArchive_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QStringList>("alreadyInTransmit");
+        QTest::addColumn<QString>("queued");
+        QTest::newRow("text product") << "ZFPSFOCA.TXT" << QStringList() << "ZFPSFOCA.ZIP";
+        QTest::newRow("member keeps the name it was routed under") << "zfpsfoca.txt" << QStringList() << "ZFPSFOCA.ZIP";
+        QTest::newRow("name with a copy number") << "ZFPSFOCA.TXT.2" << QStringList() << "ZFPSFOCA.ZIP";
+        QTest::newRow("archive name taken") << "ZFPSFOCA.TXT" << QStringList{"ZFPSFOCA.ZIP"} << "ZFPSFOCA.ZIP.1";
+    }
+    void compressOption_textThatZipsSmall_queuedAsItsArchive()
+    {
+        QFETCH(QString, listed);
+        QFETCH(QStringList, alreadyInTransmit);
+        QFETCH(QString, queued);
+        Promotion p;
+        p.f.settings.setText(Setting::CompressPri(4), "1");
+        QByteArray text;
+        for (int line = 0; text.size() < 50000; ++line)
+            text += QByteArray("FORECAST PERIOD ") + QByteArray::number(line % 14) + " PARTLY CLOUDY. HIGHS IN THE 60S.\r\n";
+        text.truncate(50000);
+        p.f.put("KvPri5/" + listed, text);
+        for (const QString &name : alreadyInTransmit)
+            p.f.put("KvXmit/" + name, "queued earlier");
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.queues.entries(4), QStringList{queued});
+        QCOMPARE(p.f.filesIn("KvPri5"), QStringList());
+        QCOMPARE(p.f.filesIn("KvXmit"), alreadyInTransmit + QStringList{queued});
+        QCOMPARE(zipMembers(p.f.data("KvXmit/" + queued)), (QMap<QByteArray, QByteArray>{{listed.toUtf8(), text}}));
+        const qint64 archiveSize = QFileInfo(p.f.data("KvXmit/" + queued)).size();
+        QVERIFY(archiveSize < 12000);
+        QCOMPARE(p.statistics.uncompressedBytes(), 50000);
+        QCOMPARE(p.statistics.compressedBytes(), archiveSize);
+        QCOMPARE(p.statistics.compressionRatio(), float(50000.0 / double(archiveSize)));
+    }
+
+    void compressOption_incompressibleFile_queuedPlainAndCountedAtItsSize()
+    {
+        Promotion p;
+        p.f.settings.setText(Setting::CompressPri(1), "1");
+        QByteArray image(10000, '\0');
+        QRandomGenerator generator(9);
+        generator.fillRange(reinterpret_cast<quint32 *>(image.data()), image.size() / 4);
+        p.f.put("KvPri2/RADAR.GIF", image);
+        p.f.put("KvXmit/RADAR.GIF", "queued earlier");
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.queues.entries(1), QStringList{"RADAR.GIF.1"});
+        QCOMPARE(p.f.filesIn("KvXmit"), (QStringList{"RADAR.GIF", "RADAR.GIF.1"}));
+        QCOMPARE(p.f.bytes("KvXmit/RADAR.GIF.1"), image);
+        QCOMPARE(p.f.filesIn("KvPri2"), QStringList());
+        QCOMPARE(p.statistics.uncompressedBytes(), 10000);
+        QCOMPARE(p.statistics.compressedBytes(), 10000);
+        QCOMPARE(p.statistics.compressionRatio(), 1.0f);
+    }
+
+    // Its archive's name is too long for the zip writer's working file, the plain name is not.
+    void compressOption_archiveCannotBeWritten_plainFileQueuedAndLogged()
+    {
+        Promotion p;
+        p.f.settings.setText(Setting::CompressPri(2), "1");
+        const QString name = QString(250, u'A') + ".TXT";
+        p.f.put("KvPri3/" + name, QByteArray(5000, 'x'));
+
+        p.promotion.CheckForNewPriFiles();
+
+        QCOMPARE(p.queues.entries(2), QStringList{name});
+        QCOMPARE(p.f.filesIn("KvXmit"), QStringList{name});
+        QCOMPARE(p.f.bytes("KvXmit/" + name), QByteArray(5000, 'x'));
+        QCOMPARE(p.f.filesIn("KvPri3"), QStringList());
+        QCOMPARE(p.f.logLines().size(), 1);
+        QVERIFY(p.f.logLines().constFirst().contains(" CompressFile Create Zip Error "));
+        QCOMPARE(p.statistics.uncompressedBytes(), 0);
+        QCOMPARE(p.statistics.compressedBytes(), 0);
+        QVERIFY(p.f.env.errors.shown.isEmpty());
+    }
+
+    void compressOption_transmitDirectoryUnwritable_fileStaysAndTheReasonIsLogged()
+    {
+        Promotion p;
+        p.f.settings.setText(Setting::CompressPri(2), "1");
+        p.f.put("KvPri3/ZFPSFOCA.TXT", QByteArray(5000, 'x'));
+        DeletionBlocker blocker(p.f.data("KvXmit"));
+        if (!blocker.blocked())
+            QSKIP("this file system cannot keep files from being written");
+
+        p.promotion.CheckForNewPriFiles();
+        blocker.release();
+
+        QCOMPARE(p.queues.entries(2), QStringList());
+        QCOMPARE(p.f.filesIn("KvPri3"), QStringList{"ZFPSFOCA.TXT"});
+        QCOMPARE(p.f.filesIn("KvXmit"), QStringList());
+        QVERIFY(p.f.logLines().constFirst().contains(" CompressFile Create Zip Error "));
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+        QVERIFY(p.f.env.errors.shown[0].contains("CheckForNewPriFiles"));
+
+        p.promotion.CheckForNewPriFiles();
+        QCOMPARE(p.queues.entries(2), QStringList{"ZFPSFOCA.ZIP"});
+        QCOMPARE(zipMembers(p.f.data("KvXmit/ZFPSFOCA.ZIP")),
+                 (QMap<QByteArray, QByteArray>{{"ZFPSFOCA.TXT", QByteArray(5000, 'x')}}));
     }
 
     void copyFailure_isReportedAndTheFileWaitsInItsDirectory()

@@ -1,0 +1,112 @@
+#include "BlockCompression.h"
+
+#include "ActivityLog.h"
+#include "Clock.h"
+#include "EngineSettings.h"
+#include "ErrorReport.h"
+#include "FileNames.h"
+#include "NativeFiles.h"
+#include "QueueDirectories.h"
+#include "QueueState.h"
+#include "RunTimeError.h"
+#include "TransmitStatistics.h"
+#include "ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+namespace {
+
+const QString Location = QStringLiteral("CompressBlock");
+
+// A written archive counts only when it opens again with every member in it.
+ZipStatus readBack(const QByteArray &path, qsizetype members)
+{
+    ZipArchive archive;
+    if (const int status = archive.open(path))
+        return {status, QStringLiteral("archive cannot be read back")};
+    if (archive.memberCount() != members)
+        return {ZIP_ER_INCONS, QStringLiteral("archive read back with members missing")};
+    return {};
+}
+
+} // namespace
+
+BlockCompression::BlockCompression(const EngineSettings &settings, QueueState &queues, TransmitStatistics &statistics)
+    : m_settings(settings)
+    , m_queues(queues)
+    , m_statistics(statistics)
+{
+}
+
+void BlockCompression::checkBlock()
+{
+    refreshCompressList();
+    if (!m_compressList.isEmpty() && m_settings.number(Setting::CompressNbrFiles) <= double(m_compressList.size()))
+        CompressBlock();
+}
+
+void BlockCompression::refreshCompressList()
+{
+    const QString directory = QueueDirectories::priority(m_settings, QueueDirectories::BlockCompression);
+    m_compressList = QDir(directory).entryList(QDir::Files, QDir::Name);
+}
+
+void BlockCompression::CompressBlock()
+{
+    const QByteArray directory =
+        QFile::encodeName(QueueDirectories::priority(m_settings, QueueDirectories::BlockCompression));
+    QList<QByteArray> members;
+    qint64 uncompressed = 0;
+    for (const QString &name : std::as_const(m_compressList)) {
+        const QByteArray member = QFile::encodeName(name);
+        if (!QFile::exists(QFile::decodeName(directory + member)))
+            continue;
+        members.append(member);
+        uncompressed += NativeFiles::fileSize(directory + member);
+    }
+    if (members.isEmpty())
+        return;
+
+    const QString archive = freeArchiveName();
+    const QByteArray archivePath = QFile::encodeName(QueueDirectories::transmit(m_settings) + archive);
+    ZipStatus status = ZipArchive::create(archivePath, directory, members);
+    if (status.ok())
+        status = readBack(archivePath, members.size());
+    if (!status.ok()) {
+        QFile::remove(QFile::decodeName(archivePath));
+        WriteLog(Location, status.createErrorText());
+        return;
+    }
+    m_queues.append(blockQueueIndex(), archive);
+    m_statistics.countCompression(uncompressed, NativeFiles::fileSize(archivePath));
+    for (auto member = members.crbegin(); member != members.crend(); ++member) {
+        try {
+            NativeFiles::removeFile(directory + *member);
+        } catch (const RunTimeError &error) {
+            ReportError(error, QStringLiteral("frmMain"), Location, {});
+        }
+    }
+    refreshCompressList();
+}
+
+// Two blocks in one minute, or a block while the last one of that minute is still queued
+// or being sent, never share a name.
+QString BlockCompression::freeArchiveName() const
+{
+    QStringList queued;
+    for (int index = 0; index < QueueState::PriorityCount; ++index)
+        queued += m_queues.entries(index);
+    const QString name = QStringLiteral("Comp") + Clock::current().now().toString(QStringLiteral("HHmm"))
+                         + QStringLiteral(".ZIP");
+    return FileNames::freeName(QueueDirectories::transmit(m_settings), name, queued);
+}
+
+// A stored block priority outside 1 to 10 sends blocks at the lowest priority.
+int BlockCompression::blockQueueIndex() const
+{
+    const int priority = int(m_settings.number(Setting::CompressBlockPri));
+    return (priority >= 1 && priority <= QueueState::PriorityCount ? priority : QueueState::PriorityCount) - 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class EngineSettings;
+class QueueState;
+class TransmitStatistics;
+
+// Packs the files gathered in the block-compression directory KvPri11 into one archive,
+// sent at the block priority's queue. The main timer checks every 15 seconds.
+class BlockCompression
+{
+public:
+    BlockCompression(const EngineSettings &settings, QueueState &queues, TransmitStatistics &statistics);
+
+    // One check of the main timer: refreshes CompressList and, when at least CompFiles
+    // files are listed, compresses a block.
+    void checkBlock();
+
+    // The files in KvPri11 as of the last refresh, by name.
+    const QStringList &CompressList() const { return m_compressList; }
+    void refreshCompressList();
+
+    // Packs exactly the listed files into "Comp" + HHMM + ".ZIP" (with a copy number while
+    // that name is taken in the transmit directory or a queue), appends it to the block
+    // priority's queue and deletes the packed files. An archive that cannot be written or
+    // read back is logged and the files wait for the next check.
+    void CompressBlock();
+
+private:
+    QString freeArchiveName() const;
+    int blockQueueIndex() const;
+
+    const EngineSettings &m_settings;
+    QueueState &m_queues;
+    TransmitStatistics &m_statistics;
+    QStringList m_compressList;
+};
