@@ -77,6 +77,8 @@ private:
 QList<xcb_window_t> windowsIn(const QByteArray &ids)
 {
     QList<xcb_window_t> windows(ids.size() / qsizetype(sizeof(xcb_window_t)));
+    if (windows.isEmpty())
+        return windows; // an empty list has no storage to copy into
     memcpy(windows.data(), ids.constData(), size_t(windows.size()) * sizeof(xcb_window_t));
     return windows;
 }
