@@ -197,6 +197,7 @@ void Engine::loadSettingsDialog(EngineWindow &window)
     RegistryStore store;
     store.selectRoot();
     m_settings.loadFields(store);
+    m_blockCompression->refreshCompressList();
     m_transmitPort->OpenComPort();
     m_settings.takeShowErrors();
 }

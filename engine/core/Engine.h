@@ -79,6 +79,7 @@ public:
     TransmitStatistics &statistics() { return *m_statistics; }
     MainTick &mainTick() { return *m_tick; }
     Schedule &schedule() { return *m_schedule; }
+    BlockCompression &blockCompression() { return *m_blockCompression; }
     const IngestLauncher &ingestLauncher() const { return *m_launcher; }
 
 private:

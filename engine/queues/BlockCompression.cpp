@@ -44,14 +44,18 @@ BlockCompression::BlockCompression(const EngineSettings &settings, QueueState &q
 void BlockCompression::checkBlock()
 {
     refreshCompressList();
-    if (!m_compressList.isEmpty() && m_settings.number(Setting::CompressNbrFiles) <= double(m_compressList.size()))
+    const qsizetype waiting = m_compressList.rowCount();
+    if (waiting > 0 && m_settings.number(Setting::CompressNbrFiles) <= double(waiting))
         CompressBlock();
 }
 
 void BlockCompression::refreshCompressList()
 {
     const QString directory = QueueDirectories::priority(m_settings, QueueDirectories::BlockCompression);
-    m_compressList = QDir(directory).entryList(QDir::Files, QDir::Name);
+    const QStringList names = QDir(directory).entryList(QDir::Files, QDir::Name);
+    // An unchanged list keeps the operator's place in the dialog's view.
+    if (names != m_compressList.stringList())
+        m_compressList.setStringList(names);
 }
 
 void BlockCompression::CompressBlock()
@@ -60,7 +64,8 @@ void BlockCompression::CompressBlock()
         QFile::encodeName(QueueDirectories::priority(m_settings, QueueDirectories::BlockCompression));
     QList<QByteArray> members;
     qint64 uncompressed = 0;
-    for (const QString &name : std::as_const(m_compressList)) {
+    const QStringList names = CompressList();
+    for (const QString &name : names) {
         const QByteArray member = QFile::encodeName(name);
         if (!QFile::exists(QFile::decodeName(directory + member)))
             continue;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringListModel>
 
 class EngineSettings;
 class QueueState;
@@ -18,8 +19,10 @@ public:
     // files are listed, compresses a block.
     void checkBlock();
 
-    // The files in KvPri11 as of the last refresh, by name.
-    const QStringList &CompressList() const { return m_compressList; }
+    // The files in KvPri11 as of the last refresh, by name; the model is what the settings
+    // dialog shows under "Awaiting Compression".
+    QStringList CompressList() const { return m_compressList.stringList(); }
+    QAbstractItemModel &compressListModel() { return m_compressList; }
     void refreshCompressList();
 
     // Packs exactly the listed files into "Comp" + HHMM + ".ZIP" (with a copy number while
@@ -35,5 +38,5 @@ private:
     const EngineSettings &m_settings;
     QueueState &m_queues;
     TransmitStatistics &m_statistics;
-    QStringList m_compressList;
+    QStringListModel m_compressList;
 };

@@ -12,7 +12,9 @@ public:
 
 signals:
     void pressed(Qt::MouseButton button);
+    void released(Qt::MouseButton button);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "EngineSettings.h"
 #include "ClickableLabel.h"
+#include "CompressionCounters.h"
 #include "FieldBinding.h"
 #include "PortCaptions.h"
 #include "KeywordListTab.h"
@@ -14,12 +15,13 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &schedule, Actions actions,
-                   QWidget *owner)
+frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &schedule,
+                   QAbstractItemModel &compressList, Actions actions, QWidget *owner)
     : QDialog(owner, Qt::Window)
     , m_settings(settings)
     , m_lists(lists)
@@ -42,7 +44,7 @@ frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &sc
     for (int n = 0; n < 10; ++n)
         SSTab1->addTab(buildPriorityTab(n), QStringLiteral("Priority %1").arg(n + 1));
     SSTab1->addTab(buildSystemTab(), QStringLiteral("System"));
-    SSTab1->addTab(buildCompressTab(), QStringLiteral("Compress"));
+    SSTab1->addTab(buildCompressTab(compressList), QStringLiteral("Compress"));
     SSTab1->addTab(buildListTab(KeywordLists::DiscardList), QStringLiteral("Discard"));
     SSTab1->addTab(buildCopiesTab(), QStringLiteral("Copies"));
     SSTab1->addTab(buildScheduleTab(schedule), QStringLiteral("Schedule"));
@@ -192,15 +194,33 @@ QWidget *frmSetup::buildSystemTab()
     return tab;
 }
 
-QWidget *frmSetup::buildCompressTab()
+QWidget *frmSetup::buildCompressTab(QAbstractItemModel &compressList)
 {
     auto *tab = new QWidget;
     auto *form = new QFormLayout(tab);
-    addDisplay(form, QStringLiteral("CompFiles"), QStringLiteral("Do block compression when files accumulated ="),
-               Setting::CompressNbrFiles,
-               QStringLiteral("Compress the files after this number of files have been received."));
-    addDisplay(form, QStringLiteral("BlockPriority"), QStringLiteral("Send block compressed files priority = "),
-               Setting::CompressBlockPri, QStringLiteral("Priority queue number to send the compressed files."));
+    auto *awaiting = new QListView(tab);
+    awaiting->setObjectName(QStringLiteral("CompressList"));
+    awaiting->setModel(&compressList);
+    awaiting->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    form->addRow(new QLabel(QStringLiteral("Awaiting Compression"), tab));
+    form->addRow(awaiting);
+    ClickableLabel *fileCount =
+        addDisplay(form, QStringLiteral("CompFiles"), QStringLiteral("Do block compression when files accumulated ="),
+                   Setting::CompressNbrFiles,
+                   QStringLiteral("Compress the files after this number of files have been received."));
+    connect(fileCount, &ClickableLabel::released, this, [this](Qt::MouseButton button) {
+        m_settings.setText(Setting::CompressNbrFiles,
+                           CompressionCounters::nextFileCount(m_settings.text(Setting::CompressNbrFiles),
+                                                              button == Qt::LeftButton));
+    });
+    ClickableLabel *blockPriority =
+        addDisplay(form, QStringLiteral("BlockPriority"), QStringLiteral("Send block compressed files priority = "),
+                   Setting::CompressBlockPri, QStringLiteral("Priority queue number to send the compressed files."));
+    connect(blockPriority, &ClickableLabel::released, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            m_settings.setText(Setting::CompressBlockPri,
+                               CompressionCounters::nextBlockPriority(m_settings.text(Setting::CompressBlockPri)));
+    });
     form->addRow(buildListTab(KeywordLists::CompressList));
     return tab;
 }

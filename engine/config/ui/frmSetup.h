@@ -5,6 +5,7 @@
 #include <functional>
 
 class ClickableLabel;
+class QAbstractItemModel;
 class EngineSettings;
 class KeywordListTab;
 class KeywordLists;
@@ -28,7 +29,9 @@ public:
         std::function<void()> reopenPort; // a port parameter changed
     };
 
-    frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &schedule, Actions actions, QWidget *owner);
+    // compressList: the files awaiting block compression, shown on the Compress tab.
+    frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &schedule, QAbstractItemModel &compressList,
+             Actions actions, QWidget *owner);
 
     QTabWidget *tabs() const { return SSTab1; }
 
@@ -45,7 +48,7 @@ private:
     QWidget *buildPortTab();
     QWidget *buildPriorityTab(int n);
     QWidget *buildSystemTab();
-    QWidget *buildCompressTab();
+    QWidget *buildCompressTab(QAbstractItemModel &compressList);
     QWidget *buildCopiesTab();
     QWidget *buildListTab(int list);
     QWidget *buildScheduleTab(::Schedule &schedule);

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "BlockCompression.h"
 #include "ClickableLabel.h"
 #include "Engine.h"
 #include "ErrorWindow.h"
@@ -208,6 +209,7 @@ void frmMain::showWindow()
 void frmMain::loadSettingsDialog()
 {
     m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(), m_engine.schedule(),
+                           m_engine.blockCompression().compressListModel(),
                            {[this] { return m_engine.saveSettings(); }, [this] { m_engine.transmitPort().OpenComPort(); }},
                            this);
     connect(m_setup, &frmSetup::mainWindowWanted, this, [this] {

@@ -113,6 +113,21 @@ private slots:
         QCOMPARE(b.block.CompressList(), QStringList{"LATE.TXT"});
     }
 
+    void compressListModel_showsTheListAsOfTheLastRefresh()
+    {
+        Block b;
+        b.putProducts(2);
+        QAbstractItemModel &model = b.block.compressListModel();
+        QCOMPARE(model.rowCount(), 0);
+
+        b.block.refreshCompressList();
+        b.f.put("KvPri11/LATE.TXT", "arrived after the list was taken");
+
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(0, 0).data().toString(), "PROD000.TXT");
+        QCOMPARE(model.index(1, 0).data().toString(), "PROD001.TXT");
+    }
+
     void listedFileGoneBeforeTheBlock_theOthersArePacked()
     {
         Block b;
