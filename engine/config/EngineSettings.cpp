@@ -84,6 +84,11 @@ void EngineSettings::setText(const QString &name, const QString &value)
     // A new identification interval starts its countdown afresh.
     if (name == Setting::CWIDTime)
         setText(Setting::TimeLeft, value);
+    // At most one ingest program is started: ticking one clears the other.
+    if (name == Setting::Drumlake && checked(name))
+        setText(Setting::Zintar, boolText(false));
+    else if (name == Setting::Zintar && checked(name))
+        setText(Setting::Drumlake, boolText(false));
 }
 
 void EngineSettings::refreshViews(const QString &name)

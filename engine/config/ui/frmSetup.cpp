@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -27,6 +29,7 @@ frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &sc
     , m_lists(lists)
     , m_actions(std::move(actions))
     , SSTab1(new QTabWidget(this))
+    , Blank(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Setup"));
@@ -46,26 +49,54 @@ frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &sc
     SSTab1->addTab(buildSystemTab(), QStringLiteral("System"));
     SSTab1->addTab(buildCompressTab(compressList), QStringLiteral("Compress"));
     SSTab1->addTab(buildListTab(KeywordLists::DiscardList), QStringLiteral("Discard"));
-    SSTab1->addTab(buildCopiesTab(), QStringLiteral("Copies"));
+    SSTab1->addTab(buildListTab(KeywordLists::CopiesList), QStringLiteral("Copies"));
     SSTab1->addTab(buildScheduleTab(schedule), QStringLiteral("Schedule"));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmSetup::focusForTab);
 
+    // Blank only holds the focus: no size, not in the tab chain, nothing to type.
+    Blank->setObjectName(QStringLiteral("Blank"));
+    Blank->setFocusPolicy(Qt::NoFocus);
+    Blank->setReadOnly(true);
+    Blank->setFixedSize(0, 0);
+    Blank->setFrame(false);
+
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
     layout->addWidget(SSTab1);
+    layout->addWidget(Blank);
     resize(640, 420);
 }
 
-QLineEdit *frmSetup::addText(QFormLayout *form, const QString &field, const QString &label, const QString &setting,
-                             const QString &tooltip)
+QLineEdit *frmSetup::makeText(const QString &field, const QString &setting, const QString &tooltip)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(field);
     edit->setToolTip(tooltip);
     bindField(edit, m_settings, setting);
-    form->addRow(label, edit);
     return edit;
+}
+
+QLineEdit *frmSetup::addText(QFormLayout *form, const QString &field, const QString &label, const QString &setting,
+                             const QString &tooltip, const QString &unit)
+{
+    QLineEdit *edit = makeText(field, setting, tooltip);
+    form->addRow(label, withUnit(edit, unit));
+    return edit;
+}
+
+// A field followed by its unit on the same line ("Minutes", "hours."), or the field alone.
+QWidget *frmSetup::withUnit(QWidget *field, const QString &unit)
+{
+    if (unit.isEmpty())
+        return field;
+    auto *row = new QWidget(this);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(field);
+    line->addWidget(new QLabel(unit, row));
+    line->addStretch();
+    return row;
 }
 
 void frmSetup::addCheck(QFormLayout *form, const QString &field, const QString &caption, const QString &setting,
@@ -79,13 +110,13 @@ void frmSetup::addCheck(QFormLayout *form, const QString &field, const QString &
 }
 
 ClickableLabel *frmSetup::addDisplay(QFormLayout *form, const QString &field, const QString &label,
-                                     const QString &setting, const QString &tooltip)
+                                     const QString &setting, const QString &tooltip, const QString &unit)
 {
     auto *display = new ClickableLabel(this);
     display->setObjectName(field);
     display->setToolTip(tooltip);
     bindField(display, m_settings, setting);
-    form->addRow(label, display);
+    form->addRow(label, withUnit(display, unit));
     return display;
 }
 
@@ -105,11 +136,12 @@ QWidget *frmSetup::buildMorseTab()
     auto *form = new QFormLayout(tab);
     addText(form, QStringLiteral("CWidenty"), QStringLiteral("Morse Identity"), Setting::CWIDText,
             QStringLiteral("FCC assigned call sign."));
-    addText(form, QStringLiteral("IDTime"), QStringLiteral("ID Frequency (Minutes)"), Setting::CWIDTime,
-            QStringLiteral("Send morse code identification interval in minutes."));
+    addText(form, QStringLiteral("IDTime"), QStringLiteral("ID Frequency"), Setting::CWIDTime,
+            QStringLiteral("Send morse code identification interval in minutes."), QStringLiteral("Minutes"));
     addText(form, QStringLiteral("CWSpeed"), QStringLiteral("Identifier Speed Factor"), Setting::CWSpeed,
             QStringLiteral("Morse code speed factor."));
-    addDisplay(form, QStringLiteral("TimeLeft"), QStringLiteral("Time To Next ID (Minutes)"), Setting::TimeLeft);
+    addDisplay(form, QStringLiteral("TimeLeft"), QStringLiteral("Time To Next ID"), Setting::TimeLeft, QString(),
+               QStringLiteral("Minutes"));
     addDisplay(form, QStringLiteral("LastId"), QStringLiteral("Time Of Last ID"), Setting::LastId);
     return tab;
 }
@@ -135,13 +167,25 @@ QWidget *frmSetup::buildPortTab()
     if (m_settings.text(Setting::CommMessage).isEmpty())
         m_settings.setText(Setting::CommMessage, QStringLiteral("No Comm Port Enabled"));
     addDisplay(form, QStringLiteral("lblCommMesg"), QString(), Setting::CommMessage);
-    addText(form, QStringLiteral("totdown"), QStringLiteral("Transmit for (minutes)"), Setting::TxUpTime,
-            QStringLiteral("Minutes to transmit."));
-    addText(form, QStringLiteral("totup"), QStringLiteral("then pause for (seconds), then resume transmitting."),
-            Setting::TxDownTime, QStringLiteral("Seconds to pause."));
-    addText(form, QStringLiteral("txtTxDelay"), QStringLiteral("Transmitter Delay (milliseconds)"), Setting::TxDelay,
-            QStringLiteral("Transmitter key-up delay."));
+    form->addRow(buildTransmitCycle());
+    addText(form, QStringLiteral("txtTxDelay"), QStringLiteral("Transmitter Delay"), Setting::TxDelay,
+            QStringLiteral("Transmitter key-up delay."), QStringLiteral("milliseconds"));
     return tab;
+}
+
+// The transmit cycle reads as one sentence with its two fields inside it.
+QWidget *frmSetup::buildTransmitCycle()
+{
+    auto *cycle = new QWidget(this);
+    auto *line = new QHBoxLayout(cycle);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(new QLabel(QStringLiteral("Transmit for"), cycle));
+    line->addWidget(makeText(QStringLiteral("totdown"), Setting::TxUpTime, QStringLiteral("Minutes to transmit.")));
+    line->addWidget(new QLabel(QStringLiteral("minutes, pause for"), cycle));
+    line->addWidget(makeText(QStringLiteral("totup"), Setting::TxDownTime, QStringLiteral("Seconds to pause.")));
+    line->addWidget(new QLabel(QStringLiteral("seconds, then resume transmitting."), cycle));
+    line->addStretch();
+    return cycle;
 }
 
 QWidget *frmSetup::buildListTab(int list)
@@ -173,12 +217,15 @@ QWidget *frmSetup::buildSystemTab()
             QStringLiteral("Priority path and file name to store the fillfile."));
     addText(form, QStringLiteral("txtIngestPath"), QStringLiteral("Ingest Path"), Setting::IngestPath,
             QStringLiteral("Path where the received products are stored."));
-    addCheck(form, QStringLiteral("chkDrumlake"), QStringLiteral("Drumlake Serial"), Setting::Drumlake,
+    auto *ingestEngine = new QGroupBox(QStringLiteral("Ingest Engine"), tab);
+    auto *engines = new QFormLayout(ingestEngine);
+    addCheck(engines, QStringLiteral("chkDrumlake"), QStringLiteral("Drumlake Serial"), Setting::Drumlake,
              QStringLiteral("Check to start Drumlake."));
-    addCheck(form, QStringLiteral("chkByteBlaster"), QStringLiteral("Zintar Internet"), Setting::Zintar,
+    addCheck(engines, QStringLiteral("chkByteBlaster"), QStringLiteral("Zintar Internet"), Setting::Zintar,
              QStringLiteral("Check to start Zintar."));
-    addText(form, QStringLiteral("txtPurgeTime"), QStringLiteral("Purge directories after (hours)"),
-            Setting::PurgeTime, QStringLiteral("Time to purge directories."));
+    form->addRow(ingestEngine);
+    addText(form, QStringLiteral("txtPurgeTime"), QStringLiteral("Purge directories after "), Setting::PurgeTime,
+            QStringLiteral("Time to purge directories."), QStringLiteral("hours."));
     txtLogSize = addText(form, QStringLiteral("txtLogSize"), QStringLiteral("Log file size"), Setting::LogSize,
                          QStringLiteral("Log file size in bytes."));
     addCheck(form, QStringLiteral("chkShowErrors"), QStringLiteral("Show Errors"), Setting::ShowErrors,
@@ -225,16 +272,8 @@ QWidget *frmSetup::buildCompressTab(QAbstractItemModel &compressList)
     return tab;
 }
 
-QWidget *frmSetup::buildCopiesTab()
-{
-    auto *tab = new QWidget;
-    auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(new QLabel(QStringLiteral("Use this tab to force messages to be sent more than once."), tab));
-    layout->addWidget(buildListTab(KeywordLists::CopiesList));
-    return tab;
-}
-
-// Tabs with a keyword list put the cursor in its entry box, so the operator can type at once.
+// Tabs with a keyword list put the cursor in its entry box, so the operator can type at once;
+// the others park it in Blank, so no field of the previous tab keeps it.
 void frmSetup::focusForTab(int index)
 {
     int list = -1;
@@ -247,9 +286,12 @@ void frmSetup::focusForTab(int index)
     else if (index == Copies)
         list = KeywordLists::CopiesList;
     for (KeywordListTab *tab : std::as_const(m_listTabs)) {
-        if (tab->list() == list)
+        if (tab->list() == list) {
             tab->focusEntryBox();
+            return;
+        }
     }
+    Blank->setFocus(Qt::OtherFocusReason);
 }
 
 // The example sends the installed fill file through priority 6 of this station.

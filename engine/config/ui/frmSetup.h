@@ -49,17 +49,19 @@ private:
     QWidget *buildPriorityTab(int n);
     QWidget *buildSystemTab();
     QWidget *buildCompressTab(QAbstractItemModel &compressList);
-    QWidget *buildCopiesTab();
+    QWidget *buildTransmitCycle();
     QWidget *buildListTab(int list);
     QWidget *buildScheduleTab(::Schedule &schedule);
     void focusForTab(int index);
 
+    QLineEdit *makeText(const QString &field, const QString &setting, const QString &tooltip);
     QLineEdit *addText(QFormLayout *form, const QString &field, const QString &label, const QString &setting,
-                       const QString &tooltip);
+                       const QString &tooltip, const QString &unit = {});
+    QWidget *withUnit(QWidget *field, const QString &unit);
     void addCheck(QFormLayout *form, const QString &field, const QString &caption, const QString &setting,
                   const QString &tooltip);
     ClickableLabel *addDisplay(QFormLayout *form, const QString &field, const QString &label,
-                               const QString &setting, const QString &tooltip = {});
+                               const QString &setting, const QString &tooltip = {}, const QString &unit = {});
     void stepPortParameter(ClickableLabel *label, const QString &setting,
                            const std::function<QString(const QString &, Qt::MouseButton)> &next);
     void leave();
@@ -70,6 +72,7 @@ private:
     QList<KeywordListTab *> m_listTabs;
     Actions m_actions;
     QTabWidget *SSTab1;
+    QLineEdit *Blank;
     QLineEdit *txtLogSize = nullptr;
     bool m_saving = false;
 };
