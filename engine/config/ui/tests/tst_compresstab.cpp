@@ -1,10 +1,5 @@
-#include "ClickableLabel.h"
-#include "EngineSettings.h"
-#include "KeywordLists.h"
-#include "Schedule.h"
 #include "SettingNames.h"
-#include "TestEnvironment.h"
-#include "frmSetup.h"
+#include "SetupDialogFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,26 +14,13 @@ class CompressTabTest : public QObject
 
 private:
     // The settings dialog on its Compress tab, over a list of waiting files.
-    struct Fixture
+    struct Fixture : SetupDialogFixture
     {
         Fixture()
-            : settings(env.programDir())
-            , lists(env.programDir())
-            , schedule(env.programDir())
-            , waiting(QStringList{"ZFPSFOCA.TXT", "FPUS51.TXT"})
-            , dialog(settings, lists, schedule, waiting, {[] { return true; }, [] {}}, nullptr)
+            : SetupDialogFixture({"ZFPSFOCA.TXT", "FPUS51.TXT"})
         {
             dialog.tabs()->setCurrentIndex(frmSetup::Compress);
         }
-
-        ClickableLabel *label(const QString &name) const { return dialog.findChild<ClickableLabel *>(name); }
-
-        TestEnvironment env;
-        EngineSettings settings;
-        KeywordLists lists;
-        Schedule schedule;
-        QStringListModel waiting;
-        frmSetup dialog;
     };
 
 private slots:
@@ -48,9 +30,7 @@ private slots:
     {
         Fixture f;
         QWidget *tab = f.dialog.tabs()->widget(frmSetup::Compress);
-        QStringList captions;
-        for (const QLabel *label : tab->findChildren<QLabel *>())
-            captions.append(label->text());
+        const QStringList captions = f.captionsOn(frmSetup::Compress);
         for (const QString &caption : {QString("Awaiting Compression"),
                                        QString("Do block compression when files accumulated ="),
                                        QString("Send block compressed files priority = ")})

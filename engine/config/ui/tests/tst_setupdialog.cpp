@@ -1,17 +1,11 @@
-#include "ClickableLabel.h"
-#include "EngineSettings.h"
-#include "KeywordLists.h"
-#include "Schedule.h"
 #include "SettingNames.h"
-#include "TestEnvironment.h"
-#include "frmSetup.h"
+#include "SetupDialogFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStringListModel>
 #include <QTabWidget>
 #include <QTest>
 
@@ -19,32 +13,7 @@ class SetupDialogTest : public QObject
 {
     Q_OBJECT
 
-private:
-    struct Fixture
-    {
-        Fixture()
-            : settings(env.programDir())
-            , lists(env.programDir())
-            , schedule(env.programDir())
-            , dialog(settings, lists, schedule, waiting, {[] { return true; }, [] {}}, nullptr)
-        {
-        }
-
-        QStringList captionsOn(int tab) const
-        {
-            QStringList captions;
-            for (const QLabel *label : dialog.tabs()->widget(tab)->findChildren<QLabel *>())
-                captions.append(label->text());
-            return captions;
-        }
-
-        TestEnvironment env;
-        EngineSettings settings;
-        KeywordLists lists;
-        Schedule schedule;
-        QStringListModel waiting;
-        frmSetup dialog;
-    };
+    using Fixture = SetupDialogFixture;
 
 private slots:
     void initTestCase() { QApplication::setApplicationName("Kestrova"); }

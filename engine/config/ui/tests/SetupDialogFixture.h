@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ClickableLabel.h"
+#include "EngineSettings.h"
+#include "KeywordLists.h"
+#include "Schedule.h"
+#include "TestEnvironment.h"
+#include "frmSetup.h"
+
+#include <QLabel>
+#include <QStringListModel>
+#include <QTabWidget>
+
+// The settings dialog over a fresh program directory, with the given files awaiting compression.
+struct SetupDialogFixture
+{
+    explicit SetupDialogFixture(const QStringList &waitingFiles = {})
+        : settings(env.programDir())
+        , lists(env.programDir())
+        , schedule(env.programDir())
+        , waiting(waitingFiles)
+        , dialog(settings, lists, schedule, waiting, {[] { return true; }, [] {}}, nullptr)
+    {
+    }
+
+    ClickableLabel *label(const QString &name) const { return dialog.findChild<ClickableLabel *>(name); }
+
+    QStringList captionsOn(int tab) const
+    {
+        QStringList captions;
+        for (const QLabel *caption : dialog.tabs()->widget(tab)->findChildren<QLabel *>())
+            captions.append(caption->text());
+        return captions;
+    }
+
+    TestEnvironment env;
+    EngineSettings settings;
+    KeywordLists lists;
+    Schedule schedule;
+    QStringListModel waiting;
+    frmSetup dialog;
+};
