@@ -1,9 +1,13 @@
+#include "ByteBlasterClient.h"
 #include "FreePorts.h"
 #include "NotifySocket.h"
+#include "PseudoTerminalPair.h"
+#include "RegistryKeys.h"
 #include "RegistryStore.h"
 #include "ServerSettingNames.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -44,6 +48,13 @@ private:
         store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, "True");
         if (located)
             store.write(ServerKeys::Settings, ServerValue::Location, "Service Test - Springfield, Illinois");
+    }
+
+    static void startHeadless(QProcess &process, const QString &program, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(bareEnvironment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
     }
 
     static QByteArrayList collect(NotifySocket &socket, int milliseconds)
@@ -115,6 +126,49 @@ private slots:
         // One line on standard error, and the same in the activity log.
         QCOMPARE(said.count("Location"), 1);
         QVERIFY(env.readBytes("server/BBLog.txt").contains(naming.toUtf8()));
+    }
+
+    // The whole station without a display: a product dropped into the ingest directory
+    // reaches the serial line and a ByteBlaster client.
+    void headlessStation_productReachesTheLineAndAClient()
+    {
+        TestEnvironment env;
+        PseudoTerminalPair line(env.programDir());
+        FarEndReader capture(line.farEnd);
+        configureServer(true);
+        const QString feedPort = QString::number(freeUdpPort());
+        {
+            RegistryStore store;
+            store.write(RegistryKeys::HalvanePorts, "COM1", line.engineEnd);
+            store.write(RegistryKeys::KestrovaSettings, "UdpPort", feedPort);
+            store.write(ServerKeys::Settings, ServerValue::UdpPort, feedPort);
+        }
+        // Every product at priority 5.
+        env.writeBytes("engine/KvList4.txt", "*\r\n");
+        QVERIFY(QDir().mkpath(env.path("engine/QmData/RxFiles")));
+        QProcess server;
+        QProcess engine;
+        startHeadless(server, PELLADOR_PROGRAM, headlessArguments(env, "server"));
+        startHeadless(engine, KESTROVA_PROGRAM, headlessArguments(env, "engine"));
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("server/BBLog.txt").contains("Program Started")
+                                     && env.readBytes("engine/KvLog.txt").contains("Program Started"),
+                                 30000);
+        const auto clientPort = quint16(RegistryStore().read(ServerKeys::Settings, ServerValue::TCPPort, {}).toUInt());
+        // The listener opens once the server has read its settings and checked its location.
+        std::unique_ptr<ByteBlasterClient> client;
+        QTRY_VERIFY_WITH_TIMEOUT((client = std::make_unique<ByteBlasterClient>(clientPort), client->waitConnected()),
+                                 20000);
+
+        env.writeBytes("drop/SVCTEST.TXT", QByteArray(1000, 'w'));
+        QVERIFY(QDir().rename(env.path("drop/SVCTEST.TXT"), env.path("engine/QmData/RxFiles/SVCTEST.TXT")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(capture.received.contains("/PFSVCTEST.TXT /PN 1 "), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(client->decoded().contains("/PFSVCTEST.TXT /PN 1 "), 30000);
+        for (QProcess *program : {&engine, &server}) {
+            program->terminate();
+            QVERIFY(program->waitForFinished(20000));
+            QCOMPARE(program->exitCode(), 0);
+        }
     }
 
     void systemd_readyWatchdogAndStatus_stopWhenTheLoopStops_data()
