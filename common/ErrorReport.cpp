@@ -4,9 +4,11 @@
 #include "Clock.h"
 #include "ErrorDisplay.h"
 #include "ProgramVersion.h"
+#include "RunMode.h"
 #include "RunTimeError.h"
 
 #include <QLocale>
+#include <QTextStream>
 
 namespace {
 
@@ -58,8 +60,14 @@ void ReportError(int number, const QString &description, int reference, const QS
                  const QString &module, const QString &location, const QString &additionalInformation,
                  QObject *owner)
 {
-    WriteLog(location, errorSummary(number, description, reference, errorSource + u'.' + module + u'.' + location)
-                           + u' ' + additionalInformation);
+    const QString line = errorSummary(number, description, reference, errorSource + u'.' + module + u'.' + location)
+        + u' ' + additionalInformation;
+    WriteLog(location, line);
+    // Without a screen the error window would pop up for nobody: the operator reads the line.
+    if (RunMode::headless()) {
+        QTextStream(stderr) << reportSettings.programName << ": " << line << Qt::endl;
+        return;
+    }
     if (!reportSettings.showErrors || !reportSettings.showErrors() || !reportSettings.display)
         return;
     reportSettings.display->showError(

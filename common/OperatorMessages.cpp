@@ -1,5 +1,7 @@
 #include "OperatorMessages.h"
 
+#include "ActivityLog.h"
+
 #include <QTextStream>
 
 namespace OperatorMessages {
@@ -7,20 +9,29 @@ namespace OperatorMessages {
 namespace {
 
 // Used before a program has installed its window presenter, and by programs run
-// without a screen: the text still reaches the operator's terminal.
+// without a screen: the text reaches the operator's terminal and the activity log, one
+// line each, and nothing waits for an answer.
 class ConsolePresenter : public Presenter
 {
 public:
     Answer show(const Message &message) override
     {
-        QTextStream(stderr) << message.title << ": " << message.text << Qt::endl;
+        tell(message.title, message.text);
         return message.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     }
     // Nobody can type an answer: the caller hears "cancelled", the operator why.
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &) override
     {
-        QTextStream(stderr) << title << ": " << prompt << Qt::endl;
+        tell(title, prompt);
         return std::nullopt;
+    }
+
+private:
+    static void tell(const QString &title, const QString &text)
+    {
+        const QString line = text.simplified();
+        QTextStream(stderr) << title << ": " << line << Qt::endl;
+        WriteLog(title, line);
     }
 };
 

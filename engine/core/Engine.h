@@ -66,6 +66,7 @@ public:
     void sendMorseIdentification();
 
     bool isTimerActive() const { return Timer1.isActive(); }
+    const QTimer &mainTimer() const { return Timer1; }
     // One tick of the main timer.
     void tick();
     bool isPausing() const;

@@ -1,19 +1,48 @@
+#include "Engine.h"
 #include "KestrovaProgram.h"
+#include "MainLabels.h"
 #include "MessageBoxPresenter.h"
+#include "ProgramCommandLine.h"
 #include "ProgramDirectory.h"
+#include "RunMode.h"
+#include "SystemdNotifier.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    ProgramCommandLine commandLine(QStringLiteral("Kestrova"),
+                                   QStringLiteral("The EMWIN retransmission engine: ingest directory to serial port "
+                                                  "and ByteBlaster server feed."),
+                                   "KESTROVA_DIR");
+    if (const std::optional<int> status = commandLine.read(argc, argv))
+        return *status;
+    RunMode::setHeadless(commandLine.headless());
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrova"));
 
     MessageBoxPresenter presenter;
-    installMessagePresenter(presenter);
+    if (!RunMode::headless())
+        installMessagePresenter(presenter);
 
     KestrovaProgram program(programDirectory("KESTROVA_DIR"));
     if (!program.start())
         return 0;
-    return app.exec();
+
+    SystemdNotifier notifier;
+    const LabelBoard &labels = program.engine()->labels();
+    notifier.follow(program.engine()->mainTimer(), [&labels] {
+        QStringList parts = {labels.text(MainLabels::ActiveFile)};
+        if (!labels.text(MainLabels::BlockTotal).isEmpty())
+            parts.append(QStringLiteral("block %1 of %2").arg(labels.text(MainLabels::BlockNumber),
+                                                              labels.text(MainLabels::BlockTotal)));
+        parts.append(labels.text(MainLabels::Throughput));
+        parts.removeAll(QString());
+        return parts.join(QStringLiteral(", "));
+    });
+    notifier.ready();
+    const int status = QApplication::exec();
+    notifier.stopping();
+    return status;
 }

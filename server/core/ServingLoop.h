@@ -32,6 +32,7 @@ public:
     bool isRunning() const { return m_running; }
 
     void timMainTick();
+    const QTimer &mainTimer() const { return m_timMain; }
     void timBytesTimerTick();
 
     // mnuResetPending: shown from the first queue warning until the operator resets the look.

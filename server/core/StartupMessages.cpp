@@ -1,6 +1,8 @@
 #include "StartupMessages.h"
 
 #include "OperatorMessages.h"
+#include "RegistryStore.h"
+#include "ServerSettingNames.h"
 #include "ServerSettings.h"
 
 #include <QStringList>
@@ -66,6 +68,16 @@ LocationAnswer askLocation(QString &location)
         return LocationAnswer::AskAgain;
     location = *answer;
     return LocationAnswer::Stored;
+}
+
+void locationMissing()
+{
+    OperatorMessages::show(ProgramTitle,
+                           QStringLiteral("No server location is set, and the ByteBlaster Server will not operate "
+                                          "without it. Set the value \"%1\" under \"%2\" in the settings store %3, "
+                                          "then start the server again.")
+                               .arg(ServerValue::Location, ServerKeys::Settings, RegistryStore::storePath()),
+                           OperatorMessages::Icon::Critical);
 }
 
 } // namespace StartupMessages

@@ -17,5 +17,7 @@ bool acceptFeedingPrograms(const FeedingPrograms &feeding);
 enum class LocationAnswer { Stored, AskAgain, EndProgram };
 // Asks for the server's location; a usable answer is stored in location.
 LocationAnswer askLocation(QString &location);
+// Run without a screen nobody can be asked: says which store value to set.
+void locationMissing();
 
 } // namespace StartupMessages

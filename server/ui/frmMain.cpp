@@ -2,6 +2,7 @@
 
 #include "BringToFront.h"
 #include "ErrorWindow.h"
+#include "RunMode.h"
 #include "frmError.h"
 #include "LabelMirror.h"
 #include "PelladorServer.h"
@@ -138,6 +139,11 @@ void frmMain::promptForLocation()
 {
     if (m_prompting || m_unloaded || !m_server.settings().Location.isEmpty())
         return;
+    if (RunMode::headless()) {
+        StartupMessages::locationMissing();
+        endAtOnce(1);
+        return;
+    }
     m_prompting = true;
     const auto answer = StartupMessages::askLocation(m_server.settings().Location);
     m_prompting = false;
@@ -208,9 +214,9 @@ void frmMain::unloadAndQuit()
 }
 
 // Ends the program without the shutdown sequence: nothing is stored.
-void frmMain::endAtOnce()
+void frmMain::endAtOnce(int exitStatus)
 {
     m_unloaded = true;
     m_tray.remove();
-    QCoreApplication::quit();
+    QCoreApplication::exit(exitStatus);
 }

@@ -39,7 +39,7 @@ private:
     void resetPendingLook();
     void unload();
     void unloadAndQuit();
-    void endAtOnce();
+    void endAtOnce(int exitStatus = 0);
 
     PelladorServer &m_server;
     ErrorWindow &m_errorWindow;

@@ -1,0 +1,19 @@
+#include "RunMode.h"
+
+namespace RunMode {
+
+namespace {
+bool headlessRun = false;
+}
+
+void setHeadless(bool headless)
+{
+    headlessRun = headless;
+}
+
+bool headless()
+{
+    return headlessRun;
+}
+
+} // namespace RunMode

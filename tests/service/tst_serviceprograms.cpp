@@ -1,0 +1,224 @@
+#include "ByteBlasterClient.h"
+#include "FreePorts.h"
+#include "NotifySocket.h"
+#include "PseudoTerminalPair.h"
+#include "RegistryKeys.h"
+#include "RegistryStore.h"
+#include "ServerSettingNames.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+// Both programs started the way a service manager starts them: from the command line,
+// with no display at all, and with systemd's notification socket.
+class ServiceProgramsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // No display, no platform choice, no program directory or store from the environment:
+    // only what the command line says counts.
+    static QProcessEnvironment bareEnvironment()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "KESTROVA_DIR", "PELLADOR_DIR",
+                                 "QUELLMARK_REGISTRY", "NOTIFY_SOCKET", "WATCHDOG_USEC"})
+            environment.remove(QString::fromLatin1(name));
+        return environment;
+    }
+
+    static QStringList headlessArguments(const TestEnvironment &env, const QString &dir)
+    {
+        return {"--headless", "--program-dir", env.path(dir), "--registry", env.storePath()};
+    }
+
+    // A server on free ports, fed by an engine with its feed on; with or without a location.
+    static void configureServer(bool located)
+    {
+        RegistryStore store;
+        store.write(ServerKeys::Settings, ServerValue::TCPPort, QString::number(freeTcpPort()));
+        store.write(ServerKeys::Settings, ServerValue::UdpPort, QString::number(freeUdpPort()));
+        store.write(ServerKeys::Settings, ServerValue::CommandPort, QString::number(freeTcpPort()));
+        store.write(ServerKeys::Settings, ServerValue::HostMasterPort, QString::number(freeTcpPort()));
+        store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, "True");
+        if (located)
+            store.write(ServerKeys::Settings, ServerValue::Location, "Service Test - Springfield, Illinois");
+    }
+
+    static void startHeadless(QProcess &process, const QString &program, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(bareEnvironment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
+    }
+
+    static QByteArrayList collect(NotifySocket &socket, int milliseconds)
+    {
+        QByteArrayList messages;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            QTest::qWait(20);
+            messages += socket.take();
+        }
+        return messages;
+    }
+
+private slots:
+    void commandLine_answersAndRefuses_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("onStandardOutput");
+        QTest::addColumn<QString>("expected");
+        for (const auto &[program, name] : {std::pair{QString(KESTROVA_PROGRAM), QString("Kestrova")},
+                                            std::pair{QString(PELLADOR_PROGRAM), QString("Pellador")}}) {
+            const QByteArray tag = name.toLatin1();
+            QTest::addRow("%s --help", tag.constData())
+                << program << QStringList{"--help"} << 0 << true << "--program-dir DIR";
+            QTest::addRow("%s -h", tag.constData()) << program << QStringList{"-h"} << 0 << true << "--headless";
+            QTest::addRow("%s --version", tag.constData())
+                << program << QStringList{"--version"} << 0 << true << name + " " + PROGRAM_VERSION;
+            QTest::addRow("%s unknown option", tag.constData())
+                << program << QStringList{"--bogus"} << 2 << false << "Unknown option 'bogus'";
+            QTest::addRow("%s missing value", tag.constData())
+                << program << QStringList{"--registry"} << 2 << false << "Missing value after '--registry'";
+            QTest::addRow("%s stray argument", tag.constData())
+                << program << QStringList{"QmStart"} << 2 << false << "unexpected argument 'QmStart'";
+        }
+    }
+    void commandLine_answersAndRefuses()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(bool, onStandardOutput);
+        QFETCH(QString, expected);
+        QProcess process;
+        process.setProcessEnvironment(bareEnvironment());
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        const QString said = QString::fromLocal8Bit(onStandardOutput ? process.readAllStandardOutput()
+                                                                     : process.readAllStandardError());
+        QVERIFY2(said.contains(expected), qPrintable(said));
+    }
+
+    void pelladorHeadless_withoutLocation_endsWithStatusOneNamingTheValue()
+    {
+        TestEnvironment env;
+        configureServer(false);
+        QProcess process;
+        process.setProcessEnvironment(bareEnvironment());
+        process.start(PELLADOR_PROGRAM, headlessArguments(env, "server"));
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+        const QString naming = R"(Set the value "Location" under "Software\Quellmark\Pellador\Settings")";
+        QVERIFY2(said.contains(naming), qPrintable(said));
+        // One line on standard error, and the same in the activity log.
+        QCOMPARE(said.count("Location"), 1);
+        QVERIFY(env.readBytes("server/BBLog.txt").contains(naming.toUtf8()));
+    }
+
+    // The whole station without a display: a product dropped into the ingest directory
+    // reaches the serial line and a ByteBlaster client.
+    void headlessStation_productReachesTheLineAndAClient()
+    {
+        TestEnvironment env;
+        PseudoTerminalPair line(env.programDir());
+        FarEndReader capture(line.farEnd);
+        configureServer(true);
+        const QString feedPort = QString::number(freeUdpPort());
+        {
+            RegistryStore store;
+            store.write(RegistryKeys::HalvanePorts, "COM1", line.engineEnd);
+            store.write(RegistryKeys::KestrovaSettings, "UdpPort", feedPort);
+            store.write(ServerKeys::Settings, ServerValue::UdpPort, feedPort);
+        }
+        // Every product at priority 5.
+        env.writeBytes("engine/KvList4.txt", "*\r\n");
+        QVERIFY(QDir().mkpath(env.path("engine/QmData/RxFiles")));
+        QProcess server;
+        QProcess engine;
+        startHeadless(server, PELLADOR_PROGRAM, headlessArguments(env, "server"));
+        startHeadless(engine, KESTROVA_PROGRAM, headlessArguments(env, "engine"));
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("server/BBLog.txt").contains("Program Started")
+                                     && env.readBytes("engine/KvLog.txt").contains("Program Started"),
+                                 30000);
+        const auto clientPort = quint16(RegistryStore().read(ServerKeys::Settings, ServerValue::TCPPort, {}).toUInt());
+        // The listener opens once the server has read its settings and checked its location.
+        std::unique_ptr<ByteBlasterClient> client;
+        QTRY_VERIFY_WITH_TIMEOUT((client = std::make_unique<ByteBlasterClient>(clientPort), client->waitConnected()),
+                                 20000);
+
+        env.writeBytes("drop/SVCTEST.TXT", QByteArray(1000, 'w'));
+        QVERIFY(QDir().rename(env.path("drop/SVCTEST.TXT"), env.path("engine/QmData/RxFiles/SVCTEST.TXT")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(capture.received.contains("/PFSVCTEST.TXT /PN 1 "), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(client->decoded().contains("/PFSVCTEST.TXT /PN 1 "), 30000);
+        for (QProcess *program : {&engine, &server}) {
+            program->terminate();
+            QVERIFY(program->waitForFinished(20000));
+            QCOMPARE(program->exitCode(), 0);
+        }
+    }
+
+    void systemd_readyWatchdogAndStatus_stopWhenTheLoopStops_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("Kestrova") << QString(KESTROVA_PROGRAM) << "KvLog.txt";
+        QTest::newRow("Pellador") << QString(PELLADOR_PROGRAM) << "BBLog.txt";
+    }
+    void systemd_readyWatchdogAndStatus_stopWhenTheLoopStops()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, log);
+        TestEnvironment env;
+        configureServer(true);
+        NotifySocket notify(env.path("notify.sock"));
+        QVERIFY(notify.bound());
+        QProcessEnvironment environment = bareEnvironment();
+        environment.insert("NOTIFY_SOCKET", QString::fromLocal8Bit(notify.path()));
+        // A ping is due every 200 ms.
+        environment.insert("WATCHDOG_USEC", "400000");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, headlessArguments(env, "run"));
+        QVERIFY(process.waitForStarted(10000));
+
+        QByteArrayList messages;
+        QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(), messages.contains("READY=1")), 30000);
+        QVERIFY(env.readBytes("run/" + log).contains("Program Started"));
+        messages = collect(notify, 2000);
+        QVERIFY2(messages.count("WATCHDOG=1") >= 5, messages.join(' ').constData());
+        QVERIFY2(std::any_of(messages.cbegin(), messages.cend(),
+                             [](const QByteArray &message) { return message.startsWith("STATUS="); }),
+                 messages.join(' ').constData());
+
+        // A stopped event loop sends nothing, so systemd's watchdog would restart it.
+        ::kill(pid_t(process.processId()), SIGSTOP);
+        notify.take();
+        QVERIFY(!collect(notify, 1000).contains("WATCHDOG=1"));
+        ::kill(pid_t(process.processId()), SIGCONT);
+        messages = collect(notify, 3000);
+        QVERIFY2(messages.contains("WATCHDOG=1"), messages.join(' ').constData());
+
+        process.terminate();
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(notify.take().contains("STOPPING=1"));
+        QVERIFY(env.readLines("run/" + log).last().endsWith("Program Stopped"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ServiceProgramsTest)
+#include "tst_serviceprograms.moc"
