@@ -58,7 +58,7 @@ frmSetup::frmSetup(ServerSetupForm form, QWidget *owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(fraSettings);
     layout->addLayout(buttons);
-    resize(420, sizeHint().height());
+    resize(480, sizeHint().height());
 
     showFields(m_form.load());
 }
