@@ -32,7 +32,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
