@@ -23,9 +23,8 @@ PelladorServer::PelladorServer(ErrorDisplay *display, QObject *parent)
     , m_feed(m_settings, m_queue, m_labels)
     , m_loop(m_queue, m_feed, m_clients, m_labels)
 {
-    const QString dir = programDirectory("PELLADOR_DIR");
     m_log = std::make_unique<ActivityLog>(ActivityLog::Settings{
-        dir + QStringLiteral("/BBLog.txt"), dir + QStringLiteral("/BBLog.old"),
+        logPath(), programDirectory("PELLADOR_DIR") + QStringLiteral("/BBLog.old"),
         [this] { return qint64(m_settings.LogSize); }, [this] { return m_settings.LogDaily; }, display, nullptr});
     ActivityLog::install(m_log.get());
     installErrorReporting({ProgramSource, [this] { return m_settings.ShowErrors; }, display,
@@ -52,9 +51,15 @@ void PelladorServer::readSettings()
         RegistryStore store;
         store.selectRoot();
         m_feeding = m_settings.read(store);
+        m_settings.readHelpAddresses(store);
     } catch (const RunTimeError &error) {
         reportServerError(error, QStringLiteral("FormLoad"));
     }
+}
+
+QString PelladorServer::logPath()
+{
+    return programDirectory("PELLADOR_DIR") + QStringLiteral("/BBLog.txt");
 }
 
 void PelladorServer::logStarted()

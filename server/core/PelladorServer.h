@@ -59,6 +59,8 @@ public:
     HostMasterLink *link() { return m_link.get(); }
     ServingLoop &loop() { return m_loop; }
     bool hostMasterWarningVisible() const { return m_hostMasterWarningVisible; }
+    // BBLog.txt in the program directory.
+    static QString logPath();
 
 signals:
     void shutdownGranted();

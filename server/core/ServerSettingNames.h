@@ -32,4 +32,6 @@ inline const QString HostMasterAddress = QStringLiteral("HostMasterAddress");
 inline const QString HostMasterPort = QStringLiteral("HostMasterPort");
 inline const QString CommandPort = QStringLiteral("CommandPort");
 inline const QString &PacketHost = SharedValue::PacketHost;
+inline const QString WebPage = QStringLiteral("WebPage");
+inline const QString SupportMail = QStringLiteral("SupportMail");
 } // namespace ServerValue

@@ -1,5 +1,6 @@
 #include "ServerSettings.h"
 
+#include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "ServerDeployment.h"
 #include "ServerSettingNames.h"
@@ -10,8 +11,17 @@
 
 namespace {
 
+ServerSettings::Source storeSource(RegistryStore &store)
+{
+    return [&store](const QString &key, const QString &name, const QString &defaultValue) {
+        return store.read(key, name, defaultValue);
+    };
+}
+
+} // namespace
+
 // Whole numbers round half to even, as the stored texts were always read.
-qint32 wholeNumber(const QString &text)
+qint32 ServerSettings::wholeNumber(const QString &text)
 {
     const double value = std::nearbyint(TextValues::leadingNumber(text));
     constexpr double lowest = std::numeric_limits<qint32>::min();
@@ -19,12 +29,15 @@ qint32 wholeNumber(const QString &text)
     return static_cast<qint32>(qBound(lowest, value, highest));
 }
 
-QString truthText(bool value)
+QString ServerSettings::truthText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-} // namespace
+QString ServerSettings::serverType() const
+{
+    return Public ? QStringLiteral("Public") : QStringLiteral("Private");
+}
 
 FeedingPrograms ServerSettings::read(const Source &source)
 {
@@ -60,15 +73,28 @@ FeedingPrograms ServerSettings::read(const Source &source)
 
 FeedingPrograms ServerSettings::read(RegistryStore &store)
 {
-    return read([&store](const QString &key, const QString &name, const QString &defaultValue) {
-        return store.read(key, name, defaultValue);
-    });
+    return read(storeSource(store));
+}
+
+void ServerSettings::readHelpAddresses(const Source &source)
+{
+    WebPage = source(ServerKeys::Settings, ServerValue::WebPage, QString::fromLatin1(ProgramVersion::WebPage));
+    SupportMail = source(ServerKeys::Settings, ServerValue::SupportMail, QString::fromLatin1(ProgramVersion::SupportMail));
+}
+
+void ServerSettings::readHelpAddresses(RegistryStore &store)
+{
+    readHelpAddresses(storeSource(store));
 }
 
 ServerSettings ServerSettings::defaults()
 {
     ServerSettings settings;
-    settings.read([](const QString &, const QString &, const QString &defaultValue) { return defaultValue; });
+    const Source defaultsOnly = [](const QString &, const QString &, const QString &defaultValue) {
+        return defaultValue;
+    };
+    settings.read(defaultsOnly);
+    settings.readHelpAddresses(defaultsOnly);
     return settings;
 }
 

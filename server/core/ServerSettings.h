@@ -33,6 +33,9 @@ struct ServerSettings
     QString HostMasterAddress;
     int HostMasterPort = 0;
     int CommandPort = 0;
+    // Where the Help menu sends the operator.
+    QString WebPage;
+    QString SupportMail;
 
     // A value source: key path, value name and default in, the stored text out.
     using Source = std::function<QString(const QString &, const QString &, const QString &)>;
@@ -40,9 +43,19 @@ struct ServerSettings
     // Every value in start-up order; returns the two feeding flags, which are not kept.
     FeedingPrograms read(const Source &source);
     FeedingPrograms read(RegistryStore &store);
+    // The Help menu's addresses, read after the start-up values.
+    void readHelpAddresses(const Source &source);
+    void readHelpAddresses(RegistryStore &store);
     // The settings as a fresh install has them.
     static ServerSettings defaults();
 
     // What shutdown stores: Public and Location.
     void writeAtShutdown(RegistryStore &store) const;
+
+    // "Public" or "Private", as the main window shows the server type.
+    QString serverType() const;
+
+    // A stored number as a whole number: the leading number, rounded half to even.
+    static qint32 wholeNumber(const QString &text);
+    static QString truthText(bool value);
 };

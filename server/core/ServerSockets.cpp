@@ -24,7 +24,7 @@ void PelladorServer::InitSockets()
 
         m_labels.setText(lblServerPort, QString::number(listener.localPort()));
         m_labels.setText(lblMaxClients, QString::number(m_settings.MaxUsers));
-        m_labels.setText(lblServerType, m_settings.Public ? QStringLiteral("Public") : QStringLiteral("Private"));
+        m_labels.setText(lblServerType, m_settings.serverType());
 
         if (!m_link)
             m_link = std::make_unique<HostMasterLink>();

@@ -44,7 +44,7 @@ QFrame *panel(const QString &name, const QList<Pair> &pairs, const LabelBoard &b
         grid->addWidget(namedLabel(QLatin1String(pair.captionName), QLatin1String(pair.caption), frame), row, 0);
         QLabel *value = namedLabel(pair.valueName, board.text(pair.valueName), frame);
         value->setToolTip(QLatin1String(pair.tooltip));
-        value->setMinimumWidth(220);
+        value->setMinimumWidth(150);
         grid->addWidget(value, row++, 1);
     }
     grid->setColumnStretch(1, 1);

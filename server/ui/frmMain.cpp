@@ -14,18 +14,41 @@
 #include "StartupMessages.h"
 #include "StatusPanels.h"
 #include "ServerSettingNames.h"
+#include "ServerSetupForm.h"
+#include "ServerStatusSnapshot.h"
 #include "WindowGeometry.h"
+#include "frmAbout.h"
+#include "frmSetup.h"
+#include "frmStatus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QUrl>
+
+namespace {
+
+// Brings up the one window of its kind, creating it when it is not open.
+template<typename Window, typename Create>
+Window *openOnce(QPointer<Window> &window, Create create)
+{
+    if (!window)
+        window = create();
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace
 
 frmMain::frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *parent)
     : QMainWindow(parent)
@@ -36,22 +59,25 @@ frmMain::frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *pare
     setWindowTitle(QStringLiteral("ByteBlaster Server - by Quellmark"));
     setWindowIcon(programIcon());
 
+    // The two frames side by side on top, so that the compact height shows them whole.
     auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->addWidget(StatusPanels::current(server.labels(), central));
-    layout->addWidget(StatusPanels::operation(server.labels(), central));
+    auto *layout = new QGridLayout(central);
+    layout->addWidget(StatusPanels::current(server.labels(), central), 0, 0);
+    layout->addWidget(StatusPanels::operation(server.labels(), central), 0, 1, Qt::AlignTop);
 
     auto *lstClients = new QListView(central);
     lstClients->setObjectName(QStringLiteral("lstClients"));
     lstClients->setModel(&server.clients().clientList());
     lstClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(lstClients, 1);
+    lstClients->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    layout->addWidget(lstClients, 1, 0, 1, 2);
+    layout->setRowStretch(1, 1);
     auto addHiddenList = [&](const QString &name, QAbstractItemModel *model) {
         auto *list = new QListView(central);
         list->setObjectName(name);
         list->setModel(model);
         list->hide();
-        layout->addWidget(list);
+        layout->addWidget(list, 2, 0);
     };
     addHiddenList(QStringLiteral("NewServerList"), &server.lists().NewServerList);
     addHiddenList(QStringLiteral("SatServerList"), &server.lists().SatServerList);
@@ -60,26 +86,75 @@ frmMain::frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *pare
     mirrorLabels(server.labels(), this);
     m_hostMasterStatus = findChild<QLabel *>(ServerLabels::lblHostMasterStatus);
     connect(&server, &PelladorServer::hostMasterWarningVisibleChanged, m_hostMasterStatus, &QLabel::setVisible);
-    if (QLabel *pending = findChild<QLabel *>(ServerLabels::lblPending))
-        pending->installEventFilter(this);
+    m_pending = findChild<QLabel *>(ServerLabels::lblPending);
+    m_status = findChild<QLabel *>(ServerLabels::lblStatus);
+    m_percentage = findChild<QLabel *>(ServerLabels::lblPercentage);
+    for (QLabel *label : {m_pending, m_status, m_percentage})
+        label->installEventFilter(this);
 
     buildMenus();
     connect(&server, &PelladorServer::shutdownGranted, this, &frmMain::unloadAndQuit);
     connect(&m_tray, &ServerTrayIcon::openRequested, this, [this] { BringToFront(this); });
-    resize(560, 520);
+    connect(&m_tray, &ServerTrayIcon::closeRequested, this, &frmMain::requestShutdown);
+    resize(640, FullHeight);
 }
 
 void frmMain::buildMenus()
 {
     QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile->addAction(QStringLiteral("&Setup"), this, &frmMain::showSetup)->setObjectName(QStringLiteral("mnuSetup"));
     mnuResetPending = mnuFile->addAction(QStringLiteral("&Reset Pending"), this, &frmMain::resetPendingLook);
     mnuResetPending->setObjectName(QStringLiteral("mnuResetPending"));
     mnuResetPending->setVisible(m_server.loop().resetPendingVisible());
     connect(&m_server.loop(), &ServingLoop::resetPendingVisibleChanged, mnuResetPending, &QAction::setVisible);
-    mnuFile->addSeparator();
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnubar2"));
+    mnuFile->addAction(QStringLiteral("&View Logfile"), this, &frmMain::viewLog)
+        ->setObjectName(QStringLiteral("mnuViewLog"));
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuBar1"));
     QAction *mnuExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &frmMain::requestShutdown);
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    buildHelpMenu();
+}
+
+// The shell opens the web page and the mail; what it meets there is not the server's concern.
+void frmMain::buildHelpMenu()
+{
+    QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp->addAction(QStringLiteral("&About..."), this, &frmMain::showAbout)
+        ->setObjectName(QStringLiteral("mnuAbout"));
+    mnuHelp->addAction(QStringLiteral("&Server Status"), this, &frmMain::showStatus)
+        ->setObjectName(QStringLiteral("mnuStatus"));
+    mnuHelp->addSeparator()->setObjectName(QStringLiteral("mnubar0"));
+    mnuHelp->addAction(QStringLiteral("&Halvane on the Web"), this, [this] {
+        QDesktopServices::openUrl(QUrl(m_server.settings().WebPage));
+    })->setObjectName(QStringLiteral("mnuHelpWeb"));
+    mnuHelp->addAction(QStringLiteral("&E-Mail Program Support"), this, [this] {
+        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_server.settings().SupportMail));
+    })->setObjectName(QStringLiteral("mnuEmail"));
+}
+
+void frmMain::showSetup()
+{
+    openOnce(m_setup, [this] { return new frmSetup(ServerSetupForm(m_server.settings(), m_server.labels()), this); });
+}
+
+void frmMain::showStatus()
+{
+    openOnce(m_statusWindow, [this] { return new frmStatus(this); })
+        ->showSnapshot(ServerStatusSnapshot::take(m_server.link(), m_server.lists()));
+}
+
+void frmMain::showAbout()
+{
+    openOnce(m_about, [this] { return new frmAbout(this); });
+}
+
+// The desktop's viewer for text files shows the activity log.
+void frmMain::viewLog()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(PelladorServer::logPath()));
 }
 
 bool frmMain::load()
@@ -172,12 +247,37 @@ void frmMain::closeEvent(QCloseEvent *event)
     requestShutdown();
 }
 
-// A click on the pending count switches its view of the tick seconds on and off.
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        m_server.loop().togglePendingDebug();
+    if (event->type() == QEvent::MouseButtonRelease)
+        labelReleased(watched, *static_cast<QMouseEvent *>(event));
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A click on the pending count switches its view of the tick seconds on and off. With
+// Ctrl and Alt held (and no Shift), the right button on the status asks the host master
+// to show this server's activity, and on the data quality switches the window's height.
+void frmMain::labelReleased(QObject *label, const QMouseEvent &event)
+{
+    if (label == m_pending && event.button() == Qt::LeftButton) {
+        m_server.loop().togglePendingDebug();
+        return;
+    }
+    const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (event.button() != Qt::RightButton || held != (Qt::ControlModifier | Qt::AltModifier))
+        return;
+    if (label == m_status) {
+        HostMasterLink *link = m_server.link();
+        if (link && link->isConnected())
+            link->send(QByteArrayLiteral("ShowActivity"));
+    } else if (label == m_percentage) {
+        switchHeight();
+    }
+}
+
+void frmMain::switchHeight()
+{
+    resize(width(), height() != CompactHeight ? CompactHeight : FullHeight);
 }
 
 void frmMain::resetPendingLook()

@@ -3,11 +3,16 @@
 #include "ServerTrayIcon.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class ErrorWindow;
 class PelladorServer;
 class QAction;
 class QLabel;
+class QMouseEvent;
+class frmAbout;
+class frmSetup;
+class frmStatus;
 
 // The server's main window: a status display of the feed, the queue, the clients and the
 // host-master link. It runs the server's start-up and shutdown in their order.
@@ -16,6 +21,11 @@ class frmMain : public QMainWindow
     Q_OBJECT
 
 public:
+    // The two heights that Ctrl+Alt and the right button on lblPercentage switch between:
+    // the feed and queue status alone, and the whole window with the client list.
+    static constexpr int CompactHeight = 216;
+    static constexpr int FullHeight = 346;
+
     frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *parent = nullptr);
 
     // The start-up sequence; false when the program has to end without running.
@@ -33,6 +43,13 @@ protected:
 
 private:
     void buildMenus();
+    void buildHelpMenu();
+    void showSetup();
+    void showStatus();
+    void showAbout();
+    void viewLog();
+    void labelReleased(QObject *label, const QMouseEvent &event);
+    void switchHeight();
     void placeWindow();
     void showAsPlaced();
     void promptForLocation();
@@ -45,6 +62,12 @@ private:
     ErrorWindow &m_errorWindow;
     ServerTrayIcon m_tray;
     QLabel *m_hostMasterStatus = nullptr;
+    QLabel *m_pending = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_percentage = nullptr;
+    QPointer<frmSetup> m_setup;
+    QPointer<frmStatus> m_statusWindow;
+    QPointer<frmAbout> m_about;
     QAction *mnuResetPending = nullptr;
     bool m_loaded = false;
     bool m_unloaded = false;

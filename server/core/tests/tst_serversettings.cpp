@@ -1,3 +1,4 @@
+#include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "ServerDeployment.h"
 #include "ServerSettingNames.h"
@@ -140,6 +141,22 @@ private slots:
                                        "Halvane.LogDaily", "Pellador.RequireHostMaster", "Pellador.UdpPort",
                                        "Pellador.HostMasterAddress", "Pellador.HostMasterPort",
                                        "Pellador.CommandPort", "Halvane.PacketHost", "Kestrova.PacketHost"}));
+    }
+
+    void readHelpAddresses_storedOrDefault()
+    {
+        TestEnvironment env;
+        RegistryStore store;
+        ServerSettings settings;
+        settings.readHelpAddresses(store);
+        QCOMPARE(settings.WebPage, QString::fromLatin1(ProgramVersion::WebPage));
+        QCOMPARE(settings.SupportMail, QString::fromLatin1(ProgramVersion::SupportMail));
+        QCOMPARE(ServerSettings::defaults().WebPage, settings.WebPage);
+        store.write(ServerKeys::Settings, "WebPage", "https://bb.example.org/");
+        store.write(ServerKeys::Settings, "SupportMail", "help@example.org");
+        settings.readHelpAddresses(store);
+        QCOMPARE(settings.WebPage, "https://bb.example.org/");
+        QCOMPARE(settings.SupportMail, "help@example.org");
     }
 
     void writeAtShutdown_storesPublicAndLocation_data()

@@ -1,6 +1,7 @@
 #include "BringToFront.h"
 #include "ErrorWindow.h"
 #include "PelladorServer.h"
+#include "ProgramUnderTest.h"
 #include "RegistryStore.h"
 #include "ServerLabels.h"
 #include "ServerSettingNames.h"
@@ -20,35 +21,6 @@
 using namespace ServerLabels;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
-
-namespace {
-
-// The program's objects, set up as main() sets them up, on free ports.
-struct Program
-{
-    explicit Program(TestEnvironment &env, const StoreValues &extra = {})
-        : settings(extra)
-        , errorWindow("Pellador")
-        , server(&env.errors)
-        , window(server, errorWindow)
-    {
-    }
-
-    QString label(const QString &name) { return window.findChild<QLabel *>(name)->text(); }
-    QAction *action(const QString &name) { return window.findChild<QAction *>(name); }
-
-    TestServerSettings settings;
-    ErrorWindow errorWindow;
-    PelladorServer server;
-    frmMain window;
-};
-
-QString stored(const QString &key, const QString &name)
-{
-    return RegistryStore().read(key, name, "unset");
-}
-
-} // namespace
 
 class MainWindowTest : public QObject
 {
