@@ -1,5 +1,6 @@
 #include "PelladorServer.h"
 
+#include "Clock.h"
 #include "ErrorReport.h"
 #include "ProgramDirectory.h"
 #include "ProgramVersion.h"
@@ -21,6 +22,10 @@ PelladorServer::PelladorServer(ErrorDisplay *display, QObject *parent)
     , m_settings(ServerSettings::defaults())
     , m_clients({[this] { return m_settings.MaxUsers; }, [this] { return m_settings.LogActivity; }}, m_labels, m_lists)
     , m_feed(m_settings, m_queue, m_labels)
+    , m_commandListener([this] { return m_settings.LogActivity; })
+    , m_hostMaster({[this] { return hostMasterSettings(); }, [this] { return statusReport(); },
+                    programDirectory("PELLADOR_DIR") + QStringLiteral("/BBReport.txt")},
+                   m_labels, m_clients)
     , m_loop(m_queue, m_feed, m_clients, m_labels)
 {
     m_log = std::make_unique<ActivityLog>(ActivityLog::Settings{
@@ -32,10 +37,13 @@ PelladorServer::PelladorServer(ErrorDisplay *display, QObject *parent)
 
     m_labels.setText(lblStatus, QStringLiteral("Listening"));
     m_labels.setText(lblHostMasterStatus, QStringLiteral("Host Master off-line"));
-    connect(&m_loop, &ServingLoop::addressQuestionDue, this, [this] {
-        if (m_link && m_link->isConnected())
-            m_link->send(QByteArrayLiteral("WhatsMyIP?"));
+    connect(&m_loop, &ServingLoop::informHostDue, &m_hostMaster, &HostMasterSession::InformHost);
+    connect(&m_loop, &ServingLoop::addressQuestionDue, &m_hostMaster, &HostMasterSession::askAddress);
+    connect(&m_hostMaster, &HostMasterSession::stateChanged, this, [this](HostLinkState state) {
+        if (m_settings.RequireHostMaster)
+            setHostMasterWarningVisible(state == HostLinkState::Offline);
     });
+    connect(&m_commandListener, &CommandListener::endAllNowReceived, this, &PelladorServer::endAllNow);
 }
 
 PelladorServer::~PelladorServer()
@@ -97,7 +105,7 @@ void PelladorServer::stopServing()
     m_loop.stop();
     m_queue.clear();
     CloseSockets();
-    m_link.reset();
+    m_hostMaster.releaseLink();
 }
 
 void PelladorServer::logStopped()
@@ -113,6 +121,39 @@ void PelladorServer::writeSettings(RegistryStore &store) const
 void PelladorServer::requestShutdown()
 {
     emit shutdownGranted();
+}
+
+void PelladorServer::endAllNow()
+{
+    for (int slot = 0; slot <= qMin(m_settings.MaxUsers, ClientListener::HighestId); ++slot) {
+        const int id = m_clients.record(slot).connectionId;
+        if (id >= 1)
+            m_clients.DisClient(id);
+    }
+    m_hostMaster.disconnectLink();
+    m_feed.stop();
+    m_loop.stop();
+    WriteLog(QStringLiteral("Command"), QStringLiteral("End Program received from Command Port"));
+    requestShutdown();
+}
+
+HostMasterSettings PelladorServer::hostMasterSettings() const
+{
+    return {m_settings.RequireHostMaster, m_settings.HostMasterAddress, m_settings.HostMasterPort,
+            m_settings.UseFixedURL,       m_settings.FixedURL,          m_settings.LogActivity};
+}
+
+StatusReport PelladorServer::statusReport()
+{
+    return {Clock::current().now().time(),
+            m_labels.text(lblServerAddress),
+            m_settings.TCPPort,
+            m_clients.listener().connectionCount(),
+            m_settings.MaxUsers,
+            m_settings.Public,
+            m_feed.PacketSource(),
+            m_settings.IngestBaud,
+            m_settings.Location};
 }
 
 void PelladorServer::setHostMasterWarningVisible(bool visible)

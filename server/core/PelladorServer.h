@@ -4,7 +4,7 @@
 #include "ClientSessions.h"
 #include "CommandListener.h"
 #include "FeedIntake.h"
-#include "HostMasterLink.h"
+#include "HostMasterSession.h"
 #include "LabelBoard.h"
 #include "PendingQueue.h"
 #include "ServerLists.h"
@@ -56,7 +56,8 @@ public:
     ClientSessions &clients() { return m_clients; }
     FeedIntake &feed() { return m_feed; }
     CommandListener &commandListener() { return m_commandListener; }
-    HostMasterLink *link() { return m_link.get(); }
+    HostMasterSession &hostMaster() { return m_hostMaster; }
+    HostMasterLink *link() { return m_hostMaster.link(); }
     ServingLoop &loop() { return m_loop; }
     bool hostMasterWarningVisible() const { return m_hostMasterWarningVisible; }
     // BBLog.txt in the program directory.
@@ -68,6 +69,10 @@ signals:
 
 private:
     void setHostMasterWarningVisible(bool visible);
+    HostMasterSettings hostMasterSettings() const;
+    StatusReport statusReport();
+    // The command port's "EndAllNow": everything stops, then the program ends.
+    void endAllNow();
 
     ServerSettings m_settings;
     FeedingPrograms m_feeding;
@@ -78,7 +83,7 @@ private:
     ClientSessions m_clients;
     FeedIntake m_feed;
     CommandListener m_commandListener;
-    std::unique_ptr<HostMasterLink> m_link;
+    HostMasterSession m_hostMaster;
     ServingLoop m_loop;
     bool m_hostMasterWarningVisible = false;
 };

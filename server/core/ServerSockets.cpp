@@ -26,9 +26,8 @@ void PelladorServer::InitSockets()
         m_labels.setText(lblMaxClients, QString::number(m_settings.MaxUsers));
         m_labels.setText(lblServerType, m_settings.serverType());
 
-        if (!m_link)
-            m_link = std::make_unique<HostMasterLink>();
-        m_link->connectTo(m_settings.HostMasterAddress, m_settings.HostMasterPort);
+        m_hostMaster.createLink();
+        m_hostMaster.connectLink();
     } catch (const RunTimeError &error) {
         reportServerError(error, QStringLiteral("InitSockets"));
     }

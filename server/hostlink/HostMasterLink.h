@@ -5,27 +5,56 @@
 #include <QString>
 #include <QTcpSocket>
 
-// The server's one TCP connection to the host master (WinSckHst).
+// The server's one TCP connection to the host master (WinSckHst). Its events are those of
+// the link: connected and disconnected with a status code (0 when all went well; a failed
+// attempt is a connected event with the failure's number) and each read as one message.
 class HostMasterLink : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int InBufferSize = 32768;
+    static constexpr int InBufferSize = 32768; // the most one message can hold
     static constexpr int OutBufferSize = 2048;
 
+    // The link's error numbers for sends it refuses.
+    static constexpr int NotConnected = 20102;
+    static constexpr int LinkClosing = 25062;
+    static constexpr int SendBufferFull = 25036;
+
+    struct SendResult
+    {
+        int error = 0; // 0 when the text was handed on
+        QString description;
+        explicit operator bool() const { return error == 0; }
+    };
+
     explicit HostMasterLink(QObject *parent = nullptr);
+    // Goes quietly: the connection closes without a disconnected event.
+    ~HostMasterLink() override;
 
     // Drops any connection, then connects to the host master; the outcome arrives as the
-    // socket's connected or error signal. Throws RunTimeError for a port that is not one.
+    // connected event. Throws RunTimeError for a port that is not one.
     void connectTo(const QString &address, int port);
     void disconnectLink();
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
-    // False when the link is down or the text could not be queued.
-    bool send(const QByteArray &text);
+    bool isConnecting() const;
+    SendResult send(const QByteArray &text);
 
     QTcpSocket &socket() { return m_socket; }
 
+signals:
+    void connected(int status, const QString &description);
+    void dataReceived(const QByteArray &text);
+    void disconnected(int status, const QString &description);
+
 private:
+    void onSocketConnected();
+    void onSocketError(QAbstractSocket::SocketError socketError);
+    void onSocketDisconnected();
+    void readMessage();
+
     QTcpSocket m_socket;
+    bool m_wasConnected = false;
+    int m_status = 0;
+    QString m_statusText;
 };

@@ -4,7 +4,28 @@
 #include "TestEnvironment.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTest>
+
+namespace {
+
+// Only the ports, so that the test never meets a port in use; a configured server also
+// has its feeding program and its location.
+void writeStore(quint16 commandPort, bool configured)
+{
+    RegistryStore store;
+    store.write(ServerKeys::Settings, ServerValue::TCPPort, QString::number(freeTcpPort()));
+    store.write(ServerKeys::Settings, ServerValue::UdpPort, QString::number(freeUdpPort()));
+    store.write(ServerKeys::Settings, ServerValue::CommandPort, QString::number(commandPort));
+    store.write(ServerKeys::Settings, ServerValue::HostMasterPort, QString::number(freeTcpPort()));
+    if (configured) {
+        store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, "True");
+        store.write(ServerKeys::Settings, ServerValue::Location, "Smoke Test - Springfield, Illinois");
+    }
+}
+
+} // namespace
 
 // The real program, started offscreen on its own program directory and store, and stopped
 // the way a service manager stops it.
@@ -23,18 +44,7 @@ private slots:
     {
         QFETCH(bool, configured);
         TestEnvironment env;
-        {
-            // Only the ports, so that the test never meets a port in use.
-            RegistryStore store;
-            store.write(ServerKeys::Settings, ServerValue::TCPPort, QString::number(freeTcpPort()));
-            store.write(ServerKeys::Settings, ServerValue::UdpPort, QString::number(freeUdpPort()));
-            store.write(ServerKeys::Settings, ServerValue::CommandPort, QString::number(freeTcpPort()));
-            store.write(ServerKeys::Settings, ServerValue::HostMasterPort, QString::number(freeTcpPort()));
-            if (configured) {
-                store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, "True");
-                store.write(ServerKeys::Settings, ServerValue::Location, "Smoke Test - Springfield, Illinois");
-            }
-        }
+        writeStore(freeTcpPort(), configured);
         QProcess program;
         program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
         program.start(PELLADOR_PROGRAM, {});
@@ -58,6 +68,41 @@ private slots:
         const QStringList log = env.readLines("BBLog.txt");
         QVERIFY2(log.last().endsWith("Pellador     Program Stopped"), qPrintable(log.join('\n')));
         QCOMPARE(RegistryStore().read(ServerKeys::Screen, "MainState", "unset"), "0");
+    }
+
+    void endAllNow_onTheCommandPort_endsAfterTheNormalShutdown()
+    {
+        TestEnvironment env;
+        const quint16 commandPort = freeTcpPort();
+        writeStore(commandPort, true);
+        QProcess program;
+        program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        program.start(PELLADOR_PROGRAM, {});
+        QVERIFY(program.waitForStarted(10000));
+        QTcpSocket command;
+        const auto connectCommand = [&] {
+            command.abort();
+            command.connectToHost(QHostAddress::LocalHost, commandPort);
+            return command.waitForConnected(1000);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(connectCommand(), 20000);
+        QByteArray said;
+        QTRY_COMPARE_WITH_TIMEOUT(said += command.readAll(), QByteArray("You are connected to 127.0.0.1\r\n"), 10000);
+        command.write("EndAllNow");
+        QVERIFY(command.waitForBytesWritten(5000));
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        command.waitForReadyRead(1000);
+        QCOMPARE(said + command.readAll(), QByteArray("You are connected to 127.0.0.1\r\n"
+                                                      "127.0.0.1 Shutting Down Now\r\n"));
+        const QStringList log = env.readLines("BBLog.txt");
+        const qsizetype commanded = log.indexOf(QRegularExpression(".*Command      End Program received from Command Port$"));
+        QVERIFY2(commanded > 0, qPrintable(log.join('\n')));
+        QVERIFY2(log.last().endsWith("Pellador     Program Stopped"), qPrintable(log.join('\n')));
+        QCOMPARE(RegistryStore().read(ServerKeys::Screen, "MainState", "unset"), "0");
+        QVERIFY(RegistryStore().read(ServerKeys::Screen, "MainWidth", "unset") != "unset");
+        QCOMPARE(RegistryStore().read(ServerKeys::Settings, "Public", "unset"), "True");
     }
 };
 

@@ -14,6 +14,12 @@ QStringList serverLogLines(const TestEnvironment &env)
     return lines;
 }
 
+// The log's own layout; a time that is not set leaves only the blank after the stamp.
+QString serverLogLine(const QString &source, const QString &message)
+{
+    return ActivityLog::formatLine({}, source, message).mid(1);
+}
+
 ServerTestLog::ServerTestLog(TestEnvironment &env)
     : m_env(env)
     , m_log(ActivityLog::Settings{env.path(QStringLiteral("BBLog.txt")), env.path(QStringLiteral("BBLog.old")),

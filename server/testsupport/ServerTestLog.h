@@ -8,6 +8,8 @@ class TestEnvironment;
 
 // The lines of BBLog.txt in the test's program directory, without their time stamps.
 QStringList serverLogLines(const TestEnvironment &env);
+// One such line: the source in its column, then the message.
+QString serverLogLine(const QString &source, const QString &message);
 
 // BBLog.txt, installed as the activity log for as long as this lives; for tests that
 // run parts of the server without the whole server.

@@ -9,7 +9,6 @@
 
 TestServerSettings::TestServerSettings(const StoreValues &extra)
 {
-    hostMaster.listen(QHostAddress::LocalHost, 0);
     tcpPort = freeTcpPort();
     udpPort = freeUdpPort();
     commandPort = freeTcpPort();
@@ -18,7 +17,7 @@ TestServerSettings::TestServerSettings(const StoreValues &extra)
         {ServerValue::TCPPort, QString::number(tcpPort)},
         {ServerValue::UdpPort, QString::number(udpPort)},
         {ServerValue::CommandPort, QString::number(commandPort)},
-        {ServerValue::HostMasterPort, QString::number(hostMaster.serverPort())},
+        {ServerValue::HostMasterPort, QString::number(hostMaster.port())},
         {ServerValue::Location, QStringLiteral("Test Server - Springfield, Illinois")},
     } + extra;
     for (const auto &[name, value] : values)
@@ -46,4 +45,23 @@ void ServerUnderTest::tickAt(const QTime &time)
 {
     m_env.clock.setNow(QDateTime(m_env.clock.now().date(), time));
     server.loop().timMainTick();
+}
+
+bool ServerUnderTest::waitForHostMaster()
+{
+    if (!hostMaster.waitForLink() || !hostMaster.waitForReceived(QByteArrayLiteral("WhatsMyIP?")))
+        return false;
+    hostMaster.clearReceived();
+    return true;
+}
+
+std::vector<std::unique_ptr<ByteBlasterClient>> ServerUnderTest::connectClients(int count)
+{
+    std::vector<std::unique_ptr<ByteBlasterClient>> clients;
+    for (int n = 0; n < count; ++n) {
+        clients.push_back(connectClient());
+        if (!clients.back())
+            return {};
+    }
+    return clients;
 }

@@ -2,11 +2,14 @@
 
 #include "ByteBlasterClient.h"
 #include "PelladorServer.h"
+#include "StandInHostMaster.h"
 
 #include <QList>
 #include <QPair>
-#include <QTcpServer>
 #include <QUdpSocket>
+
+#include <memory>
+#include <vector>
 
 class TestEnvironment;
 
@@ -18,7 +21,7 @@ struct TestServerSettings
 {
     explicit TestServerSettings(const StoreValues &extra = {});
 
-    QTcpServer hostMaster;
+    StandInHostMaster hostMaster;
     quint16 tcpPort = 0;
     quint16 udpPort = 0;
     quint16 commandPort = 0;
@@ -36,8 +39,13 @@ public:
     bool sendDatagram(const QByteArray &datagram);
     // A client the server has taken; nullptr if it did not.
     std::unique_ptr<ByteBlasterClient> connectClient() { return ::connectClient(server.clients().listener()); }
+    // That many clients, or none if one of them was not taken.
+    std::vector<std::unique_ptr<ByteBlasterClient>> connectClients(int count);
     // One timMain tick at the given time of day.
     void tickAt(const QTime &time);
+    // True once the link is up and the host master has had the question that follows the
+    // connection; what it received is then forgotten.
+    bool waitForHostMaster();
 
     PelladorServer server;
 

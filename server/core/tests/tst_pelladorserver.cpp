@@ -107,7 +107,7 @@ private slots:
         QVERIFY(s.server.commandListener().isListening());
         QCOMPARE(s.server.commandListener().localPort(), s.commandPort);
         QVERIFY(s.server.clients().listener().isListening());
-        QTRY_VERIFY(s.hostMaster.hasPendingConnections());
+        QVERIFY(s.hostMaster.waitForLink());
         QTRY_VERIFY(s.server.link()->isConnected());
         QVERIFY(!s.server.loop().isRunning());
         QVERIFY(env.errors.shown.isEmpty());
@@ -188,8 +188,8 @@ private slots:
         ByteBlasterClient client(s.tcpPort);
         QVERIFY(client.waitConnected());
         QTRY_COMPARE(s.server.clients().listener().connectionCount(), 1);
-        QTRY_VERIFY(s.hostMaster.hasPendingConnections());
-        QTcpSocket *link = s.hostMaster.nextPendingConnection();
+        QVERIFY(s.hostMaster.waitForLink());
+        QTcpSocket *link = s.hostMaster.link();
         s.server.startTimers();
         s.server.feed().accept("R0001" + QByteArray(6, '\0') + "/PF" + QByteArray(1107, 'x'));
         QCOMPARE(s.server.settings().Public, false);

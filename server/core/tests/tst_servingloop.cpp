@@ -218,15 +218,19 @@ private slots:
     {
         TestEnvironment env;
         ServerUnderTest s(env);
-        QTRY_VERIFY(s.hostMaster.hasPendingConnections());
-        QTcpSocket *link = s.hostMaster.nextPendingConnection();
+        QVERIFY(s.hostMaster.waitForLink());
         QTRY_VERIFY(s.server.link()->isConnected());
+        // The question that follows the connection itself is not one of these, and with the
+        // feed silent for two checks no status reports come between them.
+        QVERIFY(s.hostMaster.waitForReceived("WhatsMyIP?"));
+        s.tickAt(QTime(10, 5, 50));
+        s.tickAt(QTime(10, 5, 55));
+        s.hostMaster.clearReceived();
         // Every tick lands in a new second, as the 125 ms timer's ticks do.
         for (const QTime &time : {QTime(10, 5, 59), QTime(10, 6, 0), QTime(10, 6, 1), QTime(10, 7, 0),
                                   QTime(10, 11, 59), QTime(10, 12, 0)})
             s.tickAt(time);
-        QByteArray received;
-        QTRY_COMPARE(received += link->readAll(), QByteArray("WhatsMyIP?WhatsMyIP?"));
+        QVERIFY(s.hostMaster.waitForReceived("WhatsMyIP?WhatsMyIP?"));
     }
 
     void clientsLabel_showsConnectionsEveryTenSeconds()

@@ -4,6 +4,7 @@
 #include "RunTimeError.h"
 #include "TestEnvironment.h"
 
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -44,6 +45,30 @@ private slots:
         link.connectTo("127.0.0.1", hostMaster.serverPort());
         QTRY_VERIFY(first->state() == QAbstractSocket::UnconnectedState);
         QTRY_VERIFY(link.isConnected());
+    }
+
+    void link_events_carryTheirStatus()
+    {
+        TestEnvironment env;
+        HostMasterLink link;
+        QSignalSpy connected(&link, &HostMasterLink::connected);
+        QSignalSpy disconnected(&link, &HostMasterLink::disconnected);
+        QCOMPARE(link.send("WhatsMyIP?").error, HostMasterLink::NotConnected);
+
+        link.connectTo("127.0.0.1", freeTcpPort());
+        QTRY_COMPARE(connected.size(), 1);
+        QCOMPARE(connected.first().first().toInt(), 10061);
+        QCOMPARE(disconnected.size(), 0);
+
+        QTcpServer hostMaster;
+        QVERIFY(hostMaster.listen(QHostAddress::LocalHost, 0));
+        link.connectTo("127.0.0.1", hostMaster.serverPort());
+        QTRY_COMPARE(connected.size(), 2);
+        QCOMPARE(connected.last().first().toInt(), 0);
+        QTRY_VERIFY(hostMaster.hasPendingConnections());
+        hostMaster.nextPendingConnection()->disconnectFromHost();
+        QTRY_COMPARE(disconnected.size(), 1);
+        QCOMPARE(disconnected.first().first().toInt(), 0);
     }
 
     void link_portOutOfRange_raisesError()

@@ -1,0 +1,7 @@
+#pragma once
+
+// Whether the server's link to the host master is up, for the windows that show it.
+enum class HostLinkState {
+    Offline,
+    Online,
+};

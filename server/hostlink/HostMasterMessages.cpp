@@ -1,0 +1,75 @@
+#include "HostMasterMessages.h"
+
+#include "ActivityLog.h"
+#include "ClientSessions.h"
+#include "LabelBoard.h"
+#include "ServerLabels.h"
+
+#include <QSaveFile>
+
+namespace {
+
+const QByteArray AddressReply = QByteArrayLiteral("YourIPIs");
+const QByteArray ActivityReport = QByteArrayLiteral("ActivityReport");
+const QByteArray ServerListHead = QByteArrayLiteral("ServerList|");
+
+} // namespace
+
+HostMasterMessages::HostMasterMessages(std::function<HostMasterSettings()> settings, QString reportPath,
+                                       LabelBoard &labels, ClientSessions &clients, std::function<void()> informHost)
+    : m_settings(std::move(settings))
+    , m_reportPath(std::move(reportPath))
+    , m_labels(labels)
+    , m_clients(clients)
+    , m_informHost(std::move(informHost))
+{
+}
+
+void HostMasterMessages::handle(const QByteArray &text)
+{
+    if (text.contains(AddressReply))
+        takeReportedAddress(text);
+    else if (text.contains(ActivityReport))
+        writeActivityReport(text);
+    else if (text.startsWith(ServerListHead))
+        m_clients.ServerListUpdate(text);
+    else
+        broadcast(text);
+}
+
+// The address follows the reply's eight letters; a change is reported at once.
+void HostMasterMessages::takeReportedAddress(const QByteArray &text)
+{
+    m_reportedAddress = QString::fromLatin1(text.mid(AddressReply.size()));
+    const HostMasterSettings settings = m_settings();
+    if (settings.useFixedURL) {
+        m_labels.setText(ServerLabels::lblServerAddress, settings.fixedURL);
+        return;
+    }
+    if (m_reportedAddress == m_shownAddress)
+        return;
+    m_shownAddress = m_reportedAddress;
+    m_labels.setText(ServerLabels::lblServerAddress, m_shownAddress);
+    m_informHost();
+}
+
+// The report replaces the previous one. A report that cannot be written costs one log line.
+void HostMasterMessages::writeActivityReport(const QByteArray &text)
+{
+    QSaveFile file(m_reportPath);
+    file.setDirectWriteFallback(true);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.mid(ActivityReport.size()) + QByteArrayLiteral("\r\n"));
+        if (file.commit())
+            return;
+    }
+    WriteLog(QStringLiteral("Host"), QStringLiteral("BBReport.txt not written - ") + file.errorString());
+}
+
+// The host master encodes broadcasts itself: they go out as they came.
+void HostMasterMessages::broadcast(const QByteArray &text)
+{
+    if (m_settings().logActivity)
+        WriteLog(QStringLiteral("Host All"), QString::fromLatin1(text));
+    m_clients.SendToAllClients(text);
+}

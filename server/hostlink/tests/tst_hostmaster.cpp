@@ -1,0 +1,347 @@
+#include "ByteBlasterClient.h"
+#include "FeedPackets.h"
+#include "FreePorts.h"
+#include "HostLinkState.h"
+#include "InvertBytes.h"
+#include "ProgramVersion.h"
+#include "RegistryStore.h"
+#include "ServerLabels.h"
+#include "ServerSettingNames.h"
+#include "ServerTestLog.h"
+#include "ServerUnderTest.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ServerLabels;
+
+namespace {
+
+QString hostLine(const QString &message)
+{
+    return serverLogLine(QStringLiteral("Host"), message);
+}
+
+// The feed has just delivered: the next tick at a quarter minute reports.
+void reportAt(ServerUnderTest &s, const QTime &time)
+{
+    s.server.feed().accept(feedDatagram('R', 0, 1));
+    s.tickAt(time);
+}
+
+} // namespace
+
+class HostMasterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connection_logsAsksAddressAndHidesWarning_data()
+    {
+        QTest::addColumn<QString>("require");
+        QTest::addColumn<bool>("warningWhileDown");
+        QTest::newRow("host master required") << "True" << true;
+        QTest::newRow("host master not required") << "False" << false;
+    }
+    void connection_logsAsksAddressAndHidesWarning()
+    {
+        QFETCH(QString, require);
+        QFETCH(bool, warningWhileDown);
+        TestEnvironment env;
+        ServerUnderTest s(env, {{"RequireHostMaster", require}});
+        QSignalSpy states(&s.server.hostMaster(), &HostMasterSession::stateChanged);
+        QCOMPARE(s.server.hostMasterWarningVisible(), warningWhileDown);
+        QVERIFY(s.waitForHostMaster());
+        QCOMPARE(s.server.hostMaster().state(), HostLinkState::Online);
+        QVERIFY(!s.server.hostMasterWarningVisible());
+        QVERIFY(serverLogLines(env).contains(hostLine("Connected to Host Master.")));
+
+        s.hostMaster.closeLink();
+        QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
+        QCOMPARE(s.server.hostMasterWarningVisible(), warningWhileDown);
+        QCOMPARE(serverLogLines(env).filter("Host ").last(), hostLine("Host Master disconnected."));
+        QCOMPARE(states.size(), 2);
+        // Nothing but the next status report brings the link back.
+        QTest::qWait(200);
+        QCOMPARE(s.hostMaster.linksTaken(), 1);
+        reportAt(s, QTime(10, 0, 15));
+        QVERIFY(s.hostMaster.waitForLink(2));
+        QVERIFY(s.hostMaster.waitForReceived("WhatsMyIP?"));
+    }
+
+    void contactFailure_logLine_data()
+    {
+        QTest::addColumn<QString>("require");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("host master required") << "True" << "Cannot Contact Host Master - 10061";
+        QTest::newRow("host master not required") << "False" << "TCP/IP Error 10061:Connection refused";
+    }
+    void contactFailure_logLine()
+    {
+        QFETCH(QString, require);
+        QFETCH(QString, line);
+        TestEnvironment env;
+        ServerUnderTest s(env, {{"RequireHostMaster", require}, {"HostMasterPort", QString::number(freeTcpPort())}});
+        QTRY_COMPARE(serverLogLines(env).filter("Host "), QStringList{hostLine(line)});
+        QCOMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
+        QVERIFY(env.errors.shown.isEmpty());
+    }
+
+    void addressReply_sameOrChanged_data()
+    {
+        QTest::addColumn<StoreValues>("values");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("learnt address") << StoreValues{} << "203.0.113.5" << true;
+        QTest::newRow("fixed address") << StoreValues{{"UseFixedURL", "True"}, {"FixedURL", "bb.example.org"}}
+                                       << "bb.example.org" << false;
+    }
+    void addressReply_sameOrChanged()
+    {
+        QFETCH(StoreValues, values);
+        QFETCH(QString, shown);
+        QFETCH(bool, reported);
+        TestEnvironment env;
+        ServerUnderTest s(env, values);
+        QVERIFY(s.waitForHostMaster());
+
+        s.hostMaster.send("YourIPIs203.0.113.5");
+        QTRY_COMPARE(s.server.hostMaster().ReportedAddress(), "203.0.113.5");
+        QCOMPARE(s.server.labels().text(lblServerAddress), shown);
+        const QByteArray report = "|A" + shown.toLatin1() + ':' + QByteArray::number(s.tcpPort) + "|N0";
+        if (reported)
+            QTRY_VERIFY(s.hostMaster.received().contains(report));
+        QTest::qWait(100);
+        QCOMPARE(s.hostMaster.received().contains("|A"), reported);
+
+        // The same address again sends nothing more.
+        s.hostMaster.clearReceived();
+        s.hostMaster.send("YourIPIs203.0.113.5");
+        QTest::qWait(100);
+        QCOMPARE(s.hostMaster.received(), QByteArray());
+
+        s.hostMaster.send("YourIPIs198.51.100.7");
+        QTRY_COMPARE(s.server.hostMaster().ReportedAddress(), "198.51.100.7");
+        if (reported) {
+            QTRY_VERIFY(s.hostMaster.received().contains("|A198.51.100.7:"));
+            QCOMPARE(s.server.labels().text(lblServerAddress), "198.51.100.7");
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(s.hostMaster.received(), QByteArray());
+            QCOMPARE(s.server.labels().text(lblServerAddress), "bb.example.org");
+        }
+    }
+
+    void report_beforeFirstReply_isWholeLineWithChecking()
+    {
+        TestEnvironment env;
+        RegistryStore().write(ServerKeys::IngestSettings, "Baud", "2400");
+        ServerUnderTest s(env, {{"MaxUsers", "25"}, {"Public", "False"}});
+        auto client = s.connectClient();
+        QVERIFY(client);
+        QVERIFY(s.waitForHostMaster());
+        s.tickAt(QTime(14, 7, 30));
+        QVERIFY(s.hostMaster.waitForReceived(QStringLiteral("14:07|AChecking:%1|N1|M25|SPR|DE2400|V%2.%3.%4"
+                                                            "|LC-Test Server - Springfield, Illinois")
+                                                  .arg(s.tcpPort)
+                                                  .arg(ProgramVersion::Major)
+                                                  .arg(ProgramVersion::Minor)
+                                                  .arg(ProgramVersion::Revision)
+                                                  .toLatin1()));
+    }
+
+    void report_dataSourceField_data()
+    {
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<char>("source");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("serial ingest at 1200") << "1200" << 'S' << "|DE1200|";
+        QTest::newRow("serial ingest at 2400") << "2400" << 'S' << "|DE2400|";
+        QTest::newRow("serial ingest at 4800") << "4800" << 'S' << "|DE9600|";
+        QTest::newRow("serial ingest at 9600") << "9600" << 'S' << "|DE9600|";
+        QTest::newRow("the engine") << "1200" << 'R' << "|DW|";
+    }
+    void report_dataSourceField()
+    {
+        QFETCH(QString, baud);
+        QFETCH(char, source);
+        QFETCH(QString, field);
+        TestEnvironment env;
+        RegistryStore().write(ServerKeys::IngestSettings, "Baud", baud);
+        ServerUnderTest s(env);
+        QVERIFY(s.waitForHostMaster());
+        s.server.feed().accept(feedDatagram(source, 0, 1));
+        s.tickAt(QTime(9, 0, 45));
+        QTRY_VERIFY(s.hostMaster.received().contains(field.toLatin1()));
+    }
+
+    void silentFeed_noReportsAndNoReconnection()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        QVERIFY(s.waitForHostMaster());
+        for (int second = 0; second <= 25; second += 5)
+            s.tickAt(QTime(10, 0, second));
+        // The report and the question of 10:00:00, while the feed still counted as delivering.
+        QTRY_VERIFY(s.hostMaster.received().endsWith("WhatsMyIP?"));
+        s.hostMaster.clearReceived();
+        s.tickAt(QTime(10, 0, 30));
+        s.tickAt(QTime(10, 0, 45));
+        QTest::qWait(100);
+        QCOMPARE(s.hostMaster.received(), QByteArray());
+
+        s.hostMaster.closeLink();
+        QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
+        for (int second = 0; second <= 30; second += 15)
+            s.tickAt(QTime(10, 1, second));
+        QTest::qWait(100);
+        QCOMPARE(s.hostMaster.linksTaken(), 1);
+
+        reportAt(s, QTime(10, 1, 45));
+        QVERIFY(s.hostMaster.waitForLink(2));
+    }
+
+    void addressAndActivityReport_firstRuleOnly()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        QVERIFY(s.waitForHostMaster());
+        s.hostMaster.send("YourIPIs203.0.113.5ActivityReport3 clients");
+        QTRY_COMPARE(s.server.hostMaster().ReportedAddress(), "203.0.113.5ActivityReport3 clients");
+        QVERIFY(!QFile::exists(env.path("BBReport.txt")));
+    }
+
+    void activityReport_replacesBBReport()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        QVERIFY(s.waitForHostMaster());
+        s.hostMaster.send("ActivityReport12:00 41 clients\r\n12:15 44 clients");
+        QTRY_COMPARE(env.readBytes("BBReport.txt"), QByteArray("12:00 41 clients\r\n12:15 44 clients\r\n"));
+        s.hostMaster.send("ActivityReport12:30 40 clients");
+        QTRY_COMPARE(env.readBytes("BBReport.txt"), QByteArray("12:30 40 clients\r\n"));
+    }
+
+    void activityReport_unwritable_oneLineAndServingGoesOn()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        QVERIFY(QDir(env.programDir()).mkdir("BBReport.txt"));
+        auto client = s.connectClient();
+        QVERIFY(client);
+        QVERIFY(s.waitForHostMaster());
+        s.hostMaster.send("ActivityReport12:00 41 clients");
+        QTRY_COMPARE(serverLogLines(env).filter("BBReport.txt").size(), 1);
+        QVERIFY(serverLogLines(env).filter("BBReport.txt").first().startsWith(hostLine("BBReport.txt not written - ")));
+        QVERIFY(env.errors.shown.isEmpty());
+        QVERIFY(s.server.link()->isConnected());
+        s.hostMaster.send(InvertBytes("Still here"));
+        QTRY_COMPARE(client->decoded(), QByteArray("Still here"));
+    }
+
+    void serverList_replacesListsAndGoesToEveryClient()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        const auto clients = s.connectClients(2);
+        QVERIFY(!clients.empty());
+        QVERIFY(s.waitForHostMaster());
+        s.hostMaster.send("ServerList|192.0.2.20|192.0.2.21|/SatServers/198.51.100.30+");
+        const QByteArray message = "/ServerList/192.0.2.20|192.0.2.21|\\ServerList\\/SatServers/198.51.100.30+\\SatServers\\";
+        for (const auto &client : clients)
+            QTRY_COMPARE(client->decoded(), message);
+        QCOMPARE(s.server.lists().servers(), QStringList({"192.0.2.20", "192.0.2.21"}));
+        QCOMPARE(s.server.lists().satelliteServers(), QStringList{"198.51.100.30"});
+    }
+
+    void broadcast_reachesEveryClientAsSent_data()
+    {
+        QTest::addColumn<QString>("logActivity");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("activity logged") << "1" << true;
+        QTest::newRow("activity not logged") << "0" << false;
+    }
+    void broadcast_reachesEveryClientAsSent()
+    {
+        QFETCH(QString, logActivity);
+        QFETCH(bool, logged);
+        TestEnvironment env;
+        ServerUnderTest s(env, {{"LogActivity", logActivity}});
+        const auto clients = s.connectClients(3);
+        QVERIFY(!clients.empty());
+        QVERIFY(s.waitForHostMaster());
+        const QByteArray broadcast = InvertBytes("Network notice: maintenance at 18Z");
+        s.hostMaster.send(broadcast);
+        for (const auto &client : clients)
+            QTRY_COMPARE(InvertBytes(client->decoded()), broadcast);
+        QCOMPARE(serverLogLines(env).contains(serverLogLine("Host All", QString::fromLatin1(broadcast))), logged);
+    }
+
+    void informHost_sendErrors_data()
+    {
+        QTest::addColumn<bool>("bufferFull");
+        QTest::newRow("send buffer full") << true;
+        QTest::newRow("link reset under the send") << false;
+    }
+    void informHost_sendErrors()
+    {
+        QFETCH(bool, bufferFull);
+        TestEnvironment env;
+        // A long location makes each report about a kilobyte.
+        ServerUnderTest s(env, {{"Location", QString(1000, u'L')}});
+        if (bufferFull)
+            s.hostMaster.setBehaviour(StandInHostMaster::Behaviour::NeverReads);
+        QVERIFY(s.hostMaster.waitForLink());
+        QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Online);
+        if (bufferFull) {
+            for (int n = 0; n < 5000 && s.server.hostMaster().state() == HostLinkState::Online; ++n) {
+                s.server.hostMaster().InformHost();
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(serverLogLines(env).filter("InformHost"),
+                     QStringList{serverLogLine("InformHost", "Buffer Full")});
+        } else {
+            s.hostMaster.resetLink();
+            s.server.hostMaster().InformHost();
+            const QStringList errors = serverLogLines(env).filter("InformHost");
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors.first().startsWith("InformHost   Error # 10054, "), qPrintable(errors.first()));
+            QVERIFY(errors.first().contains(" in Pellador.frmMain.InformHost "));
+        }
+        QCOMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
+        QVERIFY(serverLogLines(env).contains(hostLine("Host Master disconnected.")));
+        // The next report connects again.
+        s.server.hostMaster().InformHost();
+        QVERIFY(s.hostMaster.waitForLink(2));
+    }
+
+    void informHost_badPort_isReported()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env, {{"HostMasterPort", "70000"}});
+        QCOMPARE(serverLogLines(env).filter("InitSockets  Error # 10022, ").size(), 1);
+        reportAt(s, QTime(10, 0, 0));
+        const QStringList errors = serverLogLines(env).filter("InformHost   Error # 10022, ");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains(" in Pellador.frmMain.InformHost "));
+    }
+
+    void showActivity_goesOutWhileTheLinkIsUp()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        QVERIFY(s.waitForHostMaster());
+        s.server.hostMaster().ShowActivity();
+        QVERIFY(s.hostMaster.waitForReceived("ShowActivity"));
+        s.hostMaster.closeLink();
+        QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
+        s.server.hostMaster().ShowActivity();
+        QCOMPARE(s.hostMaster.linksTaken(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(HostMasterTest)
+#include "tst_hostmaster.moc"
