@@ -48,11 +48,6 @@ std::optional<QByteArray> firstOrdinaryFile(const QByteArray &directory, Skip sk
     return std::nullopt;
 }
 
-inline std::optional<QByteArray> firstOrdinaryFile(const QByteArray &directory)
-{
-    return firstOrdinaryFile(directory, [](const QByteArray &) { return false; });
-}
-
 // True when path names anything, even a dangling link.
 bool exists(const QByteArray &path);
 

@@ -3,6 +3,7 @@
 #include "ActivityLog.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
+#include "NativeFiles.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 
@@ -76,6 +77,14 @@ public:
     }
 
     QStringList logLines() const { return env.readLines("KvLog.txt"); }
+
+    // The ordinary file a directory under QmData lists first, the one the engine takes first.
+    QString firstListed(const QString &relative) const
+    {
+        const std::optional<QByteArray> first =
+            NativeFiles::firstOrdinaryFile(QFile::encodeName(data(relative) + u'/'), [](const QByteArray &) { return false; });
+        return first ? QFile::decodeName(*first) : QString();
+    }
 
     TestEnvironment env;
     EngineSettings settings;

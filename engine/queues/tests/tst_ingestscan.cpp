@@ -1,6 +1,5 @@
 #include "IngestScan.h"
 #include "KeywordLists.h"
-#include "NativeFiles.h"
 #include "QueueFixture.h"
 #include "WithoutCapabilities.h"
 
@@ -342,7 +341,7 @@ private slots:
         Intake intake({"0=*"});
         for (const QString &name : QStringList{"AAA.TXT", "BBB.TXT", "CCC.TXT", "DDD.TXT"})
             intake.f.put("RxFiles/" + name);
-        const QString held = QFile::decodeName(*NativeFiles::firstOrdinaryFile(QFile::encodeName(intake.f.data("RxFiles/"))));
+        const QString held = intake.f.firstListed("RxFiles");
         QFile writer(intake.f.data("RxFiles/" + held));
         QVERIFY(writer.open(QIODevice::Append));
 

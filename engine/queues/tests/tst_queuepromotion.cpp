@@ -5,7 +5,6 @@
 #include "QueuePromotion.h"
 #include "QueueState.h"
 #include "FileLease.h"
-#include "NativeFiles.h"
 #include "TransmitStatistics.h"
 #include "WithoutCapabilities.h"
 
@@ -325,7 +324,7 @@ private slots:
         Promotion p;
         for (const QString &name : QStringList{"AAA.TXT", "BBB.TXT", "CCC.TXT"})
             p.f.put("KvPri2/" + name, "product " + name.toUtf8());
-        const QString unreadable = QFile::decodeName(*NativeFiles::firstOrdinaryFile(QFile::encodeName(p.f.data("KvPri2/"))));
+        const QString unreadable = p.f.firstListed("KvPri2");
         const QByteArray unreadablePath = QFile::encodeName(p.f.data("KvPri2/" + unreadable));
         QCOMPARE(::chmod(unreadablePath.constData(), 0), 0);
         const WithoutCapabilities unprivileged({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
