@@ -18,6 +18,10 @@ constexpr int Internal = 51;
 int numberForErrno(int error);
 QString textForErrno(int error);
 
+// The system error code of the programs' file copy for an errno value: the codes its error
+// numbers carry (2 file not found, 5 access denied, 32 sharing violation ...).
+int systemCodeForErrno(int error);
+
 // True for the classes that mean "another program holds the file": retry later.
 bool isHeldFile(int number);
 

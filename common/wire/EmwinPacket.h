@@ -15,6 +15,7 @@ constexpr int BlockSize = 1024;
 constexpr int HeaderWidth = 78;
 constexpr int NameWidth = 12;
 constexpr int HeaderOffset = 6; // the header follows the frame's NUL bytes
+constexpr qint32 MaxBlockTotal = 99999; // the "/PT" field holds a blank and five digits
 
 // What a receiver reads from a packet's header to tell where the block belongs.
 struct PacketHeader

@@ -127,6 +127,10 @@ void EngineSettings::readStartupValues(RegistryStore &store)
     m_packetHost = TextValues::truthValue(store.read(StoreKeys::Settings, Setting::PacketHost, QStringLiteral("False")));
     m_udpAddress = store.read(StoreKeys::Settings, Setting::UdpAddress, QStringLiteral("127.255.255.255"));
     m_udpPort = quint16(TextValues::leadingNumber(store.read(StoreKeys::Settings, Setting::UdpPort, QStringLiteral("9510"))));
+    // A limit of nothing would refuse every product: such a value keeps the default.
+    const qint64 maxProductSize = std::llround(TextValues::leadingNumber(
+        store.read(StoreKeys::Settings, Setting::MaxProductSize, QString::number(DefaultMaxProductSize))));
+    m_maxProductSize = maxProductSize > 0 ? maxProductSize : DefaultMaxProductSize;
 }
 
 void EngineSettings::loadFields(RegistryStore &store)

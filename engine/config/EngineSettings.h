@@ -46,6 +46,8 @@ public:
     bool showErrors() const { return m_showErrors; }
     QString udpAddress() const { return m_udpAddress; }
     quint16 udpPort() const { return m_udpPort; }
+    // The largest product the intake takes in, plain or extracted from an archive, in bytes.
+    qint64 maxProductSize() const { return m_maxProductSize; }
 
     // Start-up: the values the main window reads before the dialog loads.
     void readStartupValues(RegistryStore &store);
@@ -65,6 +67,9 @@ signals:
     void textChanged(const QString &name, const QString &value);
 
 private:
+    // Far above any real product, yet small enough to extract within a tick.
+    static constexpr qint64 DefaultMaxProductSize = 32 * 1024 * 1024;
+
     void setIngestPathFromStored(const QString &stored);
     void refreshViews(const QString &name);
 
@@ -79,4 +84,5 @@ private:
     bool m_showErrors = true;
     QString m_udpAddress;
     quint16 m_udpPort = 9510;
+    qint64 m_maxProductSize = DefaultMaxProductSize;
 };

@@ -23,6 +23,7 @@ inline const QString UnZipFiles = QStringLiteral("UnZipFiles");
 inline const QString &PacketHost = SharedValue::PacketHost;
 inline const QString UdpAddress = QStringLiteral("UdpAddress");
 inline const QString &UdpPort = SharedValue::UdpPort;
+inline const QString MaxProductSize = QStringLiteral("MaxProductSize");
 inline const QString CWIDText = QStringLiteral("CWIDText");
 inline const QString CWIDTime = QStringLiteral("CWIDTime");
 inline const QString CWSpeed = QStringLiteral("CWSpeed");

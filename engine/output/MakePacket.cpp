@@ -7,6 +7,7 @@
 #include "LabelBoard.h"
 #include "MainLabels.h"
 #include "PacketFile.h"
+#include "PrintableText.h"
 #include "RunTimeError.h"
 #include "SystemErrors.h"
 
@@ -24,7 +25,9 @@ QString withoutTrailingBlanks(QString text)
 std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings, LabelBoard &mainLabels)
 {
     block.TotalBlocks = 0;
-    const QString name = EmwinPacket::nameField(block.CurrentFile);
+    // A name may hold control characters, which would break the header's fixed layout and
+    // split the log's lines.
+    const QString name = printableText(EmwinPacket::nameField(block.CurrentFile));
     QByteArray packet;
     try {
         const PacketFile::Facts facts = PacketFile::facts(block.CurrentFile);
@@ -43,7 +46,7 @@ std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &s
             WriteLog(QStringLiteral("MakePacket"), QStringLiteral("Queued file ") + name + QStringLiteral(" was deleted by purge."));
         else
             ReportError(error, QStringLiteral("frmMain"), QStringLiteral("MakePacket"),
-                        QStringLiteral(" File Name: ") + block.CurrentFile);
+                        QStringLiteral(" File Name: ") + printableText(block.CurrentFile));
         return std::nullopt;
     }
 

@@ -1,20 +1,15 @@
 #include "FileNames.h"
 
+#include "NativeFiles.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <climits>
-#include <sys/stat.h>
 
 namespace FileNames {
 
 namespace {
-
-bool namesSomething(const QString &path)
-{
-    struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
 
 QString fitted(QString name, const QString &suffix)
 {
@@ -47,7 +42,7 @@ QString withCopyNumber(const QString &name, int k)
 QString freeName(const QString &directory, const QString &name, const QStringList &taken)
 {
     QString candidate = fitted(name, {});
-    for (int k = 1; namesSomething(directory + candidate) || taken.contains(candidate); ++k)
+    for (int k = 1; NativeFiles::exists(QFile::encodeName(directory + candidate)) || taken.contains(candidate); ++k)
         candidate = withCopyNumber(StripCopyNumber(candidate), k);
     return candidate;
 }

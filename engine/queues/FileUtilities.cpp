@@ -102,7 +102,8 @@ bool CopyFile(const QByteArray &source, const QByteArray &destination, CopyRetri
         }
     }
     retries = CopyRetries();
-    throw RunTimeError(ObjectErrorBase + error, QStringLiteral("Copy File Failed: dll error - ") + DllErrorText(error),
+    throw RunTimeError(ObjectErrorBase + SystemErrors::systemCodeForErrno(error),
+                       QStringLiteral("Copy File Failed: dll error - ") + DllErrorText(error),
                        QStringLiteral("CopyFile"));
 }
 
@@ -111,9 +112,24 @@ bool CopyFile(const QString &source, const QString &destination, CopyRetries &re
     return CopyFile(QFile::encodeName(source), QFile::encodeName(destination), retries);
 }
 
-QString DllErrorText(int code)
+int moveFile(const QByteArray &source, const QByteArray &destination)
 {
-    return QString::number(code) + u' ' + SystemErrors::textForErrno(code);
+    if (::rename(source.constData(), destination.constData()) == 0)
+        return 0;
+    if (errno != EXDEV)
+        return errno;
+    if (const int error = copyOnce(source, destination))
+        return error;
+    if (::unlink(source.constData()) == 0)
+        return 0;
+    const int error = errno;
+    ::unlink(destination.constData());
+    return error;
+}
+
+QString DllErrorText(int error)
+{
+    return QString::number(SystemErrors::systemCodeForErrno(error)) + u' ' + SystemErrors::textForErrno(error);
 }
 
 bool SetFileWriteTime(const QString &path, const QDateTime &time)

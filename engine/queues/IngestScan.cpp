@@ -1,19 +1,22 @@
 #include "IngestScan.h"
 
+#include "ActivityLog.h"
+#include "Clock.h"
 #include "CopiesEntry.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
 #include "FileNames.h"
-#include "FileUtilities.h"
 #include "KeywordLists.h"
 #include "KeywordPattern.h"
-#include "NativeFiles.h"
+#include "PrintableText.h"
 #include "QueueDirectories.h"
+#include "RejectedFiles.h"
 #include "RunTimeError.h"
 #include "SystemErrors.h"
 #include "ZipArchive.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -21,6 +24,11 @@ namespace {
 
 // A file held open by its writer is reported after this many consecutive failed calls.
 constexpr qint32 LockFailuresBeforeReport = 40;
+// A file whose writer cannot be tested is taken once it has kept its stamp this long.
+constexpr qint64 UnchangedMs = 1000;
+// An entry that is no product file is mentioned once it has stayed this long, so that the
+// hidden files writers rename into place a moment later never reach the log.
+constexpr qint64 SkippedNoticeMs = 60000;
 
 const QString ZipPattern = QStringLiteral("*.ZI[S,P]*");
 const QString Module = QStringLiteral("frmMain");
@@ -32,6 +40,22 @@ bool matchesAny(const QString &name, const QStringList &keywords)
                        [&](const QString &keyword) { return matchesPattern(name, keyword); });
 }
 
+QString describe(NativeFiles::EntryKind kind)
+{
+    switch (kind) {
+    case NativeFiles::EntryKind::Hidden:
+        return QStringLiteral("a hidden file");
+    case NativeFiles::EntryKind::Folder:
+        return QStringLiteral("a folder");
+    case NativeFiles::EntryKind::Link:
+        return QStringLiteral("a link");
+    case NativeFiles::EntryKind::Pipe:
+        return QStringLiteral("a pipe");
+    default:
+        return QStringLiteral("not an ordinary file");
+    }
+}
+
 } // namespace
 
 IngestScan::IngestScan(const EngineSettings &settings, const KeywordLists &lists)
@@ -40,34 +64,107 @@ IngestScan::IngestScan(const EngineSettings &settings, const KeywordLists &lists
 {
 }
 
-// The file is addressed by its name as listed, which on this file system may differ
-// from the upper-case name it is sorted and passed on under.
+qint32 IngestScan::LockFailures() const
+{
+    qint32 most = 0;
+    for (const WaitingFile &waiting : m_waiting)
+        most = std::max(most, waiting.failures);
+    return most;
+}
+
+// Files are taken in listing order; one that cannot be taken yet is passed over for the
+// next. The listing is read only as far as the file taken.
 void IngestScan::CheckForNewFiles()
 {
     const QByteArray directory = QFile::encodeName(m_settings.ingestPath());
     if (directory.isEmpty())
         return;
-    const std::optional<QByteArray> listed = NativeFiles::firstOrdinaryFile(directory);
-    if (!listed)
-        return;
-    const QString listedName = QFile::decodeName(*listed);
-    try {
-        NativeFiles::requireClosedByWriter(directory + *listed);
-        m_lockFailures = 0;
-        handle(directory + *listed, listedName.toUpper());
-    } catch (const RunTimeError &error) {
-        handleFailure(error, listedName);
+    const QDateTime now = Clock::current().now();
+    QSet<QByteArray> listed;
+    NativeFiles::DirectoryListing listing(directory);
+    while (const std::optional<NativeFiles::Entry> entry = listing.next()) {
+        listed.insert(entry->name);
+        if (entry->kind != NativeFiles::EntryKind::Ordinary)
+            noteSkipped(*entry);
+        else if (!m_failed.isResting(directory + entry->name, now) && take(directory, entry->name))
+            return;
     }
+    // An empty directory changes nothing, not even what is known of earlier failures.
+    if (!listed.isEmpty())
+        forgetAllBut(listed);
+}
+
+// True when the call has spent its turn on the file: handled, or failed in the attempt.
+// The file is addressed by its name as listed, which on this file system may differ from
+// the upper-case name it is sorted and passed on under.
+bool IngestScan::take(const QByteArray &directory, const QByteArray &listed)
+{
+    const QByteArray path = directory + listed;
+    try {
+        if (!closedByWriter(path, listed))
+            return false;
+        handle(path, QFile::decodeName(listed).toUpper());
+        m_waiting.remove(listed);
+        m_failed.forget(path);
+    } catch (const RunTimeError &error) {
+        handleFailure(error, path, listed);
+    }
+    return true;
+}
+
+// A file held open by another process waits, and is reported when it stays held. A file
+// whose writer the system cannot test (one that belongs to another user) is taken once its
+// size and times have stayed the same for a second.
+bool IngestScan::closedByWriter(const QByteArray &path, const QByteArray &listed)
+{
+    WaitingFile &waiting = m_waiting[listed];
+    try {
+        if (NativeFiles::testClosedByWriter(path) == NativeFiles::WriterTest::Closed)
+            return true;
+    } catch (const RunTimeError &error) {
+        if (!SystemErrors::isHeldFile(error.number))
+            throw;
+        countHeld(error, path, waiting);
+        return false;
+    }
+    return unchangedForASecond(path, waiting);
+}
+
+bool IngestScan::unchangedForASecond(const QByteArray &path, WaitingFile &waiting)
+{
+    const QDateTime now = Clock::current().now();
+    const std::optional<NativeFiles::FileStamp> stamp = NativeFiles::stampOf(path);
+    if (!stamp || !waiting.stamp || *stamp != *waiting.stamp) {
+        waiting.stamp = stamp;
+        waiting.stampSince = now;
+        return false;
+    }
+    return waiting.stampSince.msecsTo(now) >= UnchangedMs;
+}
+
+void IngestScan::countHeld(const RunTimeError &error, const QByteArray &path, WaitingFile &waiting)
+{
+    if (++waiting.failures <= LockFailuresBeforeReport)
+        return;
+    ReportError(error, Module, Location,
+                QStringLiteral("A file in the ingest directory is locked and cannot be processed. \r\n File Name: ")
+                    + printableText(QFile::decodeName(path)) + QStringLiteral("\r\nCorrect this problem and restart Kestrova. "));
+    waiting.failures = 0;
 }
 
 void IngestScan::handle(const QByteArray &path, const QString &name)
 {
     if (m_settings.unzipFiles() && matchesPattern(name, ZipPattern)) {
-        unzip(path);
+        unzip(path, name);
         return;
     }
     if (discarded(name)) {
         NativeFiles::removeFile(path);
+        return;
+    }
+    if (const std::optional<QString> refusal =
+            RejectedFiles::sizeRefusal(NativeFiles::fileSize(path), m_settings.maxProductSize())) {
+        RejectedFiles::setAside(m_settings, path, Location, QStringLiteral("Refused ") + name + QStringLiteral(": ") + *refusal);
         return;
     }
     if (!makeCopies(path, name))
@@ -79,15 +176,35 @@ void IngestScan::handle(const QByteArray &path, const QString &name)
     NativeFiles::removeFile(path);
 }
 
-// An archive that cannot be opened or read in full is deleted like any other archive;
-// the members extracted are taken by later calls.
-void IngestScan::unzip(const QByteArray &path)
+// Every member that can be read comes out and is taken by later calls. An archive that
+// cannot be read in full, or whose members expand past the product size limit, is kept
+// in the rejected folder; a complete one is deleted.
+void IngestScan::unzip(const QByteArray &path, const QString &name)
 {
     ZipArchive archive;
-    if (archive.open(path) == 0)
-        archive.extractTo(QFile::encodeName(m_settings.ingestPath()));
+    if (const int status = archive.open(path)) {
+        RejectedFiles::setAside(m_settings, path, Location,
+                                QStringLiteral("Refused archive ") + name + QStringLiteral(": it cannot be read (")
+                                    + ZipArchive::errorText(status) + u')');
+        return;
+    }
+    const qint64 limit = m_settings.maxProductSize();
+    const ZipExtraction extraction = archive.extractTo(QFile::encodeName(m_settings.ingestPath()), limit);
     archive.close();
-    NativeFiles::removeFile(path);
+    for (const QString &member : extraction.damaged)
+        WriteLog(Location, printableText(QStringLiteral("Damaged member of archive ") + name + QStringLiteral(", not extracted: ") + member));
+    if (extraction.stoppedAt)
+        RejectedFiles::setAside(m_settings, path, Location,
+                                QStringLiteral("Refused archive ") + name + QStringLiteral(": extraction stopped at member ")
+                                    + *extraction.stoppedAt + QStringLiteral(", past the product size limit of ")
+                                    + QString::number(limit) + QStringLiteral(" bytes"));
+    else if (!extraction.damaged.isEmpty())
+        RejectedFiles::setAside(m_settings, path, Location,
+                                QStringLiteral("Kept damaged archive ") + name + QStringLiteral(": ")
+                                    + QString::number(extraction.damaged.size())
+                                    + QStringLiteral(" member(s) could not be read"));
+    else
+        NativeFiles::removeFile(path);
 }
 
 bool IngestScan::discarded(const QString &name) const
@@ -127,19 +244,35 @@ QString IngestScan::destination(const QString &name) const
     return {};
 }
 
-// The file stays where it is and the next call starts again with the first file listed.
-void IngestScan::handleFailure(const RunTimeError &error, const QString &listedName)
+// The file stays where it is, reported the first time it fails; it is set aside for a
+// while so that the files after it go on.
+void IngestScan::handleFailure(const RunTimeError &error, const QByteArray &path, const QByteArray &listed)
 {
-    ++m_lockFailures;
-    const QString path = m_settings.ingestPath() + listedName;
-    if (error.number != SystemErrors::PermissionDenied && error.number != SystemErrors::PathFileAccess) {
-        ReportError(error, Module, Location, QStringLiteral(" File Name: ") + path);
+    ++m_waiting[listed].failures;
+    if (m_failed.setAside(path, Clock::current().now()))
+        ReportError(error, Module, Location, QStringLiteral(" File Name: ") + printableText(QFile::decodeName(path)));
+}
+
+void IngestScan::noteSkipped(const NativeFiles::Entry &entry)
+{
+    const QDateTime now = Clock::current().now();
+    auto it = m_skipped.find(entry.name);
+    if (it == m_skipped.end())
+        it = m_skipped.insert(entry.name, SkippedEntry{now, false});
+    SkippedEntry &skipped = *it;
+    if (skipped.logged || skipped.firstSeen.msecsTo(now) < SkippedNoticeMs)
         return;
-    }
-    if (m_lockFailures <= LockFailuresBeforeReport)
-        return;
-    ReportError(error, Module, Location,
-                QStringLiteral("A file in the ingest directory is locked and cannot be processed. \r\n File Name: ") + path
-                    + QStringLiteral("\r\nCorrect this problem and restart Kestrova. "));
-    m_lockFailures = 0;
+    skipped.logged = true;
+    WriteLog(Location, printableText(QStringLiteral("Left alone in the ingest directory: ") + QFile::decodeName(entry.name)
+                                     + QStringLiteral(", ") + describe(entry.kind) + QStringLiteral(", not a product file")));
+}
+
+// After a full listing: what is no longer listed is forgotten, so that a new file of the
+// same name starts afresh.
+void IngestScan::forgetAllBut(const QSet<QByteArray> &listed)
+{
+    const auto gone = [&](const QByteArray &name) { return !listed.contains(name); };
+    m_waiting.removeIf([&](const auto &waiting) { return gone(waiting.key()); });
+    m_skipped.removeIf([&](const auto &skipped) { return gone(skipped.key()); });
+    m_failed.forgetVanished();
 }

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <dirent.h>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,32 +14,86 @@ namespace NativeFiles {
 
 namespace {
 
-bool isOrdinaryFile(int directoryFd, const dirent *entry)
+EntryKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::Ordinary;
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    if (S_ISFIFO(mode))
+        return EntryKind::Pipe;
+    return EntryKind::Other;
+}
+
+EntryKind kindOf(int directoryFd, const dirent *entry)
 {
     if (entry->d_name[0] == '.')
-        return false;
-    if (entry->d_type != DT_UNKNOWN)
-        return entry->d_type == DT_REG;
+        return EntryKind::Hidden;
+    switch (entry->d_type) {
+    case DT_REG:
+        return EntryKind::Ordinary;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_FIFO:
+        return EntryKind::Pipe;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
     struct stat status = {};
-    return ::fstatat(directoryFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode);
+    if (::fstatat(directoryFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return EntryKind::Other;
+    return kindOf(status.st_mode);
+}
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 } // namespace
 
-std::optional<QByteArray> firstOrdinaryFile(const QByteArray &directory)
+DirectoryListing::DirectoryListing(const QByteArray &directory)
+    : m_listing(::opendir(directory.constData()))
 {
-    DIR *listing = ::opendir(directory.constData());
-    if (!listing)
+}
+
+DirectoryListing::~DirectoryListing()
+{
+    if (m_listing)
+        ::closedir(m_listing);
+}
+
+std::optional<Entry> DirectoryListing::next()
+{
+    if (!m_listing)
         return std::nullopt;
-    std::optional<QByteArray> first;
-    while (const dirent *entry = ::readdir(listing)) {
-        if (isOrdinaryFile(::dirfd(listing), entry)) {
-            first = QByteArray(entry->d_name);
-            break;
-        }
+    while (const dirent *entry = ::readdir(m_listing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        return Entry{QByteArray(entry->d_name), kindOf(::dirfd(m_listing), entry)};
     }
-    ::closedir(listing);
-    return first;
+    return std::nullopt;
+}
+
+bool exists(const QByteArray &path)
+{
+    struct stat status = {};
+    return ::lstat(path.constData(), &status) == 0;
+}
+
+std::optional<FileStamp> stampOf(const QByteArray &path)
+{
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0)
+        return std::nullopt;
+    return FileStamp{qint64(status.st_size), nanoseconds(status.st_mtim), nanoseconds(status.st_ctim),
+                     quint64(status.st_ino)};
 }
 
 void throwErrno(int error)
@@ -86,11 +140,12 @@ int writeAll(int fd, const char *data, qint64 size)
 }
 
 // A write lease is granted only while no other descriptor is open on the file, which is
-// the closest Linux comes to opening it with exclusive sharing; not getting it counts as
-// the file being in use. It is released at once.
+// the closest Linux comes to opening it with exclusive sharing. It is released at once.
+// Only the file's owner (or a holder of CAP_LEASE) gets one, and some file systems grant
+// none: those refusals say nothing about the writer.
 // Its break signal is one ignored by default, so that another process opening the file
 // in that instant cannot stop this one.
-void requireClosedByWriter(const QByteArray &path)
+WriterTest testClosedByWriter(const QByteArray &path)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -100,8 +155,11 @@ void requireClosedByWriter(const QByteArray &path)
     if (error == 0)
         ::fcntl(fd, F_SETLEASE, F_UNLCK);
     ::close(fd);
-    if (error != 0)
+    if (error == 0)
+        return WriterTest::Closed;
+    if (SystemErrors::isSharingViolation(error))
         throw RunTimeError(SystemErrors::PermissionDenied, SystemErrors::textForErrno(error));
+    return WriterTest::CannotTest;
 }
 
 } // namespace NativeFiles

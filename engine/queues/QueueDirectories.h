@@ -28,6 +28,12 @@ inline QString sent(const EngineSettings &settings)
     return settings.dataRoot() + QStringLiteral("/KvSent/");
 }
 
+// Products the engine refuses are kept here for the operator; made when first needed.
+inline QString rejected(const EngineSettings &settings)
+{
+    return settings.dataRoot() + QStringLiteral("/KvRejected/");
+}
+
 // Every directory the engine keeps under the data root.
 inline QStringList all(const EngineSettings &settings)
 {

@@ -8,8 +8,10 @@
 #include "FileNames.h"
 #include "FileUtilities.h"
 #include "NativeFiles.h"
+#include "PrintableText.h"
 #include "QueueDirectories.h"
 #include "QueueState.h"
+#include "RejectedFiles.h"
 #include "RunTimeError.h"
 #include "SystemErrors.h"
 
@@ -25,6 +27,11 @@ constexpr int RetryPauseMs = 100;
 
 const QString Module = QStringLiteral("frmMain");
 const QString Location = QStringLiteral("CheckForNewPriFiles");
+
+void reportFailure(const RunTimeError &error, const QString &listedName)
+{
+    ReportError(error, Module, Location, QStringLiteral(" File Name: ") + printableText(listedName));
+}
 
 } // namespace
 
@@ -50,18 +57,26 @@ void QueuePromotion::CheckForNewPriFiles()
 }
 
 // A file that cannot be copied into KvXmit is neither queued nor deleted: it stays in
-// its priority directory for a later call. While its source is held the copy is tried
-// again at later calls, and the queued file it replaces is removed only once.
+// its priority directory, set aside for a while so that the files after it go on. While
+// its source is held the copy is tried again at later calls, and the queued file it
+// replaces is removed only once.
 void QueuePromotion::promote(int index)
 {
     const QByteArray directory = QFile::encodeName(QueueDirectories::priority(m_settings, index + 1));
-    const std::optional<QByteArray> listed = NativeFiles::firstOrdinaryFile(directory);
+    SetAsideFiles &failed = m_failed[size_t(index)];
+    if (!failed.isEmpty())
+        failed.forgetVanished();
+    const QDateTime now = Clock::current().now();
+    const std::optional<QByteArray> listed = NativeFiles::firstOrdinaryFile(
+        directory, [&](const QByteArray &name) { return failed.isResting(directory + name, now); });
     if (!listed)
         return;
     const QByteArray source = directory + *listed;
     const QString listedName = QFile::decodeName(*listed);
     const QString arrived = listedName.toUpper();
     CopyRetries &retries = m_copyRetries[size_t(index)];
+    if (!retries.isWaitingFor(source) && refused(index, source, listedName))
+        return;
 
     const int replacedRow = m_settings.checked(Setting::OverWrite(index)) ? sameProductRow(index, arrived) : -1;
     if (replacedRow >= 0 && !retries.isWaitingFor(source))
@@ -69,11 +84,36 @@ void QueuePromotion::promote(int index)
     const std::optional<QString> name = copyIntoTransmit(index, source, listedName);
     if (!name)
         return;
+    failed.forget(source);
     if (replacedRow >= 0)
         m_queues.replace(index, replacedRow, *name);
     else
         m_queues.append(index, *name);
     deleteSource(index, source, listedName);
+}
+
+// A product too large to send goes to the rejected folder instead of the queue.
+bool QueuePromotion::refused(int index, const QByteArray &source, const QString &listedName)
+{
+    const std::optional<QString> refusal =
+        RejectedFiles::sizeRefusal(NativeFiles::fileSize(source), m_settings.maxProductSize());
+    if (!refusal)
+        return false;
+    try {
+        RejectedFiles::setAside(m_settings, source, Location,
+                                QStringLiteral("Refused ") + listedName.toUpper() + QStringLiteral(": ") + *refusal);
+    } catch (const RunTimeError &error) {
+        setAsideFailed(index, error, source, listedName);
+    }
+    return true;
+}
+
+// Reported the first time; while the file keeps failing it only rests, longer each time.
+void QueuePromotion::setAsideFailed(int index, const RunTimeError &error, const QByteArray &source,
+                                    const QString &listedName)
+{
+    if (m_failed[size_t(index)].setAside(source, Clock::current().now()))
+        reportFailure(error, listedName);
 }
 
 // The name under which the file now lies in the transmit directory: its archive, or the
@@ -94,7 +134,7 @@ std::optional<QString> QueuePromotion::copyIntoTransmit(int index, const QByteAr
         if (!CopyFile(source, QFile::encodeName(transmit + name), retries))
             return std::nullopt;
     } catch (const RunTimeError &error) {
-        ReportError(error, Module, Location, QStringLiteral(" File Name: ") + listedName);
+        setAsideFailed(index, error, source, listedName);
         return std::nullopt;
     }
     return name;
@@ -123,7 +163,7 @@ void QueuePromotion::deleteSource(int index, const QByteArray &source, const QSt
                                                           Clock::current().now().addMSecs(RetryPauseMs)};
             return;
         }
-        ReportError(error, Module, Location, QStringLiteral(" File Name: ") + listedName);
+        reportFailure(error, listedName);
     }
 }
 
@@ -145,5 +185,5 @@ void QueuePromotion::removeReplaced(int index, int row, const QString &name)
 {
     QFile::remove(QueueDirectories::transmit(m_settings) + m_queues.entries(index)[row]);
     WriteLog(QueueState::idleText(index),
-             QStringLiteral("Overwrite ") + StripCopyNumber(name) + QStringLiteral(", newer file received"));
+             printableText(QStringLiteral("Overwrite ") + StripCopyNumber(name) + QStringLiteral(", newer file received")));
 }

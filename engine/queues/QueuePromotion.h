@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileUtilities.h"
+#include "SetAsideFiles.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,13 +12,15 @@
 class EngineSettings;
 class FileCompression;
 class QueueState;
+struct RunTimeError;
 
 // Moves the files routed into the priority directories KvPri1 to KvPri10 into the
 // transmit directory KvXmit and onto the end of their queue, one file per directory per
 // tick. With a priority's overwrite option a newer file of the same product takes the
 // place of the one queued; with its compress option the file is queued as its zip archive.
-// A file held by another program waits for a later tick while
-// the other priorities go on.
+// A file held by another program waits for a later tick while the other priorities go
+// on; a file that cannot be copied is reported once and set aside while the rest of its
+// directory goes on; a product too large to send goes to the rejected folder.
 class QueuePromotion
 {
 public:
@@ -36,6 +39,8 @@ private:
     };
 
     void promote(int index);
+    bool refused(int index, const QByteArray &source, const QString &listedName);
+    void setAsideFailed(int index, const RunTimeError &error, const QByteArray &source, const QString &listedName);
     std::optional<QString> copyIntoTransmit(int index, const QByteArray &source, const QString &listedName);
     void retryDeletion(int index);
     void deleteSource(int index, const QByteArray &source, const QString &listedName);
@@ -47,6 +52,8 @@ private:
     FileCompression &m_compression;
     std::array<CopyRetries, 10> m_copyRetries;
     std::array<std::optional<HeldDeletion>, 10> m_heldDeletions;
+    // Files of each priority directory whose copy failed.
+    std::array<SetAsideFiles, 10> m_failed;
     // Retries of held deletions, shared by every priority until none is left waiting.
     int m_retries = 0;
 };

@@ -38,19 +38,38 @@ QString lastPart(const QString &storedName)
     return part == QStringLiteral(".") || part == QStringLiteral("..") ? QString() : part;
 }
 
-// Copies the member's data to fd: 0 when done, -1 when the archive's data is damaged,
-// otherwise the errno of a write failure.
-int copyMember(zip_file_t *member, int fd)
+// How the copy of one member ended.
+struct MemberCopy
+{
+    enum Outcome { Done, Damaged, PastLimit, WriteFailed } outcome = Done;
+    qint64 bytes = 0;
+    int writeError = 0;
+};
+
+// Copies the member's data to fd, at most limit bytes: what is read past the limit is
+// never written, so an archive that inflates without end costs no more than the limit.
+MemberCopy copyMember(zip_file_t *member, int fd, qint64 limit)
 {
     char buffer[65536];
+    MemberCopy copy;
     for (;;) {
         const zip_int64_t got = zip_fread(member, buffer, sizeof buffer);
-        if (got < 0)
-            return -1;
+        if (got < 0) {
+            copy.outcome = MemberCopy::Damaged;
+            return copy;
+        }
         if (got == 0)
-            return 0;
-        if (const int error = NativeFiles::writeAll(fd, buffer, got))
-            return error;
+            return copy;
+        if (copy.bytes + got > limit) {
+            copy.outcome = MemberCopy::PastLimit;
+            return copy;
+        }
+        if (const int error = NativeFiles::writeAll(fd, buffer, got)) {
+            copy.outcome = MemberCopy::WriteFailed;
+            copy.writeError = error;
+            return copy;
+        }
+        copy.bytes += got;
     }
 }
 
@@ -82,13 +101,8 @@ ZipStatus ZipArchive::create(const QByteArray &path, const QByteArray &directory
 {
     int code = 0;
     zip *archive = zip_open(path.constData(), ZIP_CREATE | ZIP_EXCL, &code);
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const ZipStatus status = statusOf(&error);
-        zip_error_fini(&error);
-        return status;
-    }
+    if (!archive)
+        return {code, errorText(code)};
     ZipStatus status = addMembers(archive, directory, members);
     if (status.ok() && zip_close(archive) == 0)
         return {};
@@ -96,6 +110,15 @@ ZipStatus ZipArchive::create(const QByteArray &path, const QByteArray &directory
         status = statusOf(zip_get_error(archive));
     zip_discard(archive);
     return status;
+}
+
+QString ZipArchive::errorText(int status)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, status);
+    const QString text = statusOf(&error).reason;
+    zip_error_fini(&error);
+    return text;
 }
 
 ZipArchive::~ZipArchive()
@@ -111,23 +134,38 @@ int ZipArchive::open(const QByteArray &path)
     return m_archive ? 0 : (error ? error : ZIP_ER_INTERNAL);
 }
 
-void ZipArchive::extractTo(const QByteArray &directory)
+ZipExtraction ZipArchive::extractTo(const QByteArray &directory, qint64 sizeLimit)
 {
+    ZipExtraction extraction;
     if (!m_archive)
-        return;
+        return extraction;
+    qint64 left = sizeLimit;
     const zip_int64_t count = zip_get_num_entries(m_archive, 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         const char *stored = zip_get_name(m_archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
-        if (!stored)
-            return;
+        if (!stored) {
+            extraction.damaged.append(QStringLiteral("member %1: %2").arg(index + 1).arg(zip_strerror(m_archive)));
+            continue;
+        }
         const QString storedName = QString::fromUtf8(stored);
         const QString name = lastPart(storedName);
         if (name.isEmpty() || !isPlainFile(m_archive, zip_uint64_t(index), storedName))
             continue;
 
+        // A member that says it is larger than what is left is not even started. What it
+        // says is not trusted though: the copy counts what it really inflates.
+        zip_stat_t declared;
+        zip_stat_init(&declared);
+        if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &declared) == 0 && (declared.valid & ZIP_STAT_SIZE)
+            && declared.size > zip_uint64_t(std::max<qint64>(left, 0))) {
+            extraction.stoppedAt = storedName;
+            return extraction;
+        }
         zip_file_t *member = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
-        if (!member)
-            return;
+        if (!member) {
+            extraction.damaged.append(storedName + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(m_archive)));
+            continue;
+        }
         QByteArray temporary;
         const int fd = NativeFiles::createTemporary(directory, &temporary);
         if (fd < 0) {
@@ -135,21 +173,35 @@ void ZipArchive::extractTo(const QByteArray &directory)
             zip_fclose(member);
             NativeFiles::throwErrno(error);
         }
-        int result = copyMember(member, fd);
-        if (zip_fclose(member) != 0 && result == 0)
-            result = -1;
-        if (::close(fd) != 0 && result == 0)
-            result = errno;
+        MemberCopy copy = copyMember(member, fd, left);
+        const QString damage = QString::fromLocal8Bit(zip_file_strerror(member));
+        if (zip_fclose(member) != 0 && copy.outcome == MemberCopy::Done)
+            copy.outcome = MemberCopy::Damaged;
+        if (::close(fd) != 0 && copy.outcome == MemberCopy::Done)
+            copy = {MemberCopy::WriteFailed, copy.bytes, errno};
         const QString target = FileNames::freeName(QFile::decodeName(directory), name);
-        if (result == 0 && ::rename(temporary.constData(), (directory + QFile::encodeName(target)).constData()) != 0)
-            result = errno;
-        if (result != 0)
+        if (copy.outcome == MemberCopy::Done
+            && ::rename(temporary.constData(), (directory + QFile::encodeName(target)).constData()) != 0)
+            copy = {MemberCopy::WriteFailed, copy.bytes, errno};
+        if (copy.outcome != MemberCopy::Done)
             ::unlink(temporary.constData());
-        if (result < 0)
-            return;
-        if (result > 0)
-            NativeFiles::throwErrno(result);
+
+        // Inflating is the cost, so a member that failed part-way counts against the limit too.
+        left -= copy.bytes;
+        switch (copy.outcome) {
+        case MemberCopy::Done:
+            break;
+        case MemberCopy::Damaged:
+            extraction.damaged.append(storedName + QStringLiteral(": ") + damage);
+            break;
+        case MemberCopy::PastLimit:
+            extraction.stoppedAt = storedName;
+            return extraction;
+        case MemberCopy::WriteFailed:
+            NativeFiles::throwErrno(copy.writeError);
+        }
     }
+    return extraction;
 }
 
 qint64 ZipArchive::memberCount() const

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 struct zip;
 
@@ -20,6 +23,17 @@ struct ZipStatus
     }
 };
 
+// What an extraction could not do.
+struct ZipExtraction
+{
+    // One text per member that could not be read: its stored name and the reason.
+    QStringList damaged;
+    // The member at which the size limit stopped the extraction; none when it ran to the end.
+    std::optional<QString> stoppedAt;
+
+    bool complete() const { return damaged.isEmpty() && !stoppedAt; }
+};
+
 // The zip archives of the engine, through libzip: the intake opens archives and extracts
 // their members; compression writes new ones and reads them back.
 class ZipArchive
@@ -29,6 +43,9 @@ public:
     // (ending in "/") and each stored under its own name, compressed at level 9. A path
     // already taken is refused; an archive that cannot be written leaves nothing at path.
     static ZipStatus create(const QByteArray &path, const QByteArray &directory, const QList<QByteArray> &members);
+
+    // libzip's text for one of its error codes.
+    static QString errorText(int status);
 
     ZipArchive() = default;
     ~ZipArchive();
@@ -41,10 +58,12 @@ public:
     // Writes every member that is a plain file into directory (ending in "/") under the
     // last part of its stored name, never overwriting: a name already taken gets a copy
     // number. Folders, links and names that lead elsewhere ("..", absolute paths) never
-    // reach outside directory. Extraction stops at data that cannot be read (a damaged
-    // archive); members extracted before stay. Throws RunTimeError when a file cannot be
-    // written.
-    void extractTo(const QByteArray &directory);
+    // reach outside directory. A member whose data cannot be read is left out and the
+    // rest still come out. The members together write at most sizeLimit bytes: the member
+    // that would pass it is left out and extraction stops there, without inflating more
+    // than the limit. A member appears only once written in full. Throws RunTimeError
+    // when a file cannot be written.
+    ZipExtraction extractTo(const QByteArray &directory, qint64 sizeLimit);
 
     // Members of the open archive; -1 when none is open.
     qint64 memberCount() const;

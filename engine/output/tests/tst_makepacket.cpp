@@ -84,6 +84,9 @@ private slots:
                                              << "/PFAB.TXT      /PN 2    /PT 2    /CS 65    /FD3/2/2026 3:04:05 PM" << 1;
         QTest::newRow("copy number stripped") << "zfpsfoal.txt.3" << qint64(2053) << 'B' << 3 << afternoon
                                               << "/PFZFPSFOAL.TXT/PN 3    /PT 3    /CS 330   /FD3/2/2026 3:04:05 PM" << 5;
+        QTest::newRow("control characters replaced")
+            << "a\tb\r\nc.txt" << qint64(1) << 'A' << 1 << afternoon
+            << "/PFA_B__C.TXT  /PN 1    /PT 1    /CS 65    /FD3/2/2026 3:04:05 PM" << 1;
         QTest::newRow("long name cut") << "averylongname.txt" << qint64(10) << 'A' << 1 << afternoon
                                        << "/PFAVERYLONGNAM/PN 1    /PT 1    /CS 650   /FD3/2/2026 3:04:05 PM" << 10;
         QTest::newRow("period in a directory name") << "in.dir/abc.txt" << qint64(1) << 'A' << 1 << afternoon
@@ -177,6 +180,17 @@ private slots:
                  QStringList{"03/02/26 10:00:00 MakePacket   Error # 75, Is a directory, occurred at reference "
                              "(unspecified), in Kestrova.frmMain.MakePacket  File Name: " + path});
         QCOMPARE(world.env.errors.shown.size(), 1);
+    }
+
+    void makePacket_controlCharactersInName_keepEachLogLineWhole()
+    {
+        World world;
+        world.settings.setText(Setting::LogProgram, "1");
+        world.make(world.makeFile("zf\r\noal.txt", 10, 'A', utc(2026, 3, 2, 9, 0, 0)), 1);
+        world.make(world.sentPath("gone\tfile.txt"), 1);
+        QCOMPARE(world.env.readLines("KvLog.txt"),
+                 (QStringList{"03/02/26 10:00:00 Packet Sent  ZF__OAL.TXT 1/1",
+                              "03/02/26 10:00:00 MakePacket   Queued file GONE_FILE.TX was deleted by purge."}));
     }
 
     void makePacket_sentBlockLogging_data()

@@ -3,6 +3,7 @@
 #include "ActivityLog.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
+#include "NativeFiles.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -51,14 +53,38 @@ public:
                                               QDir::Name);
     }
 
-    void setUnzip(bool on)
+    void setUnzip(bool on) { setStartupValue(Setting::UnZipFiles, on ? "1" : "0"); }
+
+    // A value of the Settings key that the engine reads at start-up, stored and read again.
+    void setStartupValue(const QString &name, const QString &value)
     {
         RegistryStore store;
-        store.write(StoreKeys::Settings, Setting::UnZipFiles, on ? "1" : "0");
+        store.write(StoreKeys::Settings, name, value);
         settings.readStartupValues(store);
     }
 
+    // The messages the activity log holds from one source, whatever the source's length.
+    QStringList logFrom(const QString &source) const
+    {
+        constexpr int SourceAt = 18; // after "mm/dd/yy hh:mm:ss" and a blank
+        const QString lead = source.leftJustified(12) + u' ';
+        QStringList messages;
+        for (const QString &line : logLines()) {
+            if (line.mid(SourceAt).startsWith(lead))
+                messages.append(line.mid(SourceAt + lead.size()));
+        }
+        return messages;
+    }
+
     QStringList logLines() const { return env.readLines("KvLog.txt"); }
+
+    // The ordinary file a directory under QmData lists first, the one the engine takes first.
+    QString firstListed(const QString &relative) const
+    {
+        const std::optional<QByteArray> first =
+            NativeFiles::firstOrdinaryFile(QFile::encodeName(data(relative) + u'/'), [](const QByteArray &) { return false; });
+        return first ? QFile::decodeName(*first) : QString();
+    }
 
     TestEnvironment env;
     EngineSettings settings;
@@ -119,4 +145,32 @@ inline QMap<QByteArray, QByteArray> zipMembers(const QString &path)
     }
     zip_discard(archive);
     return members;
+}
+
+// Inverts a few bytes of the stored data of the member named damaged in the archive at
+// path (relative to the program directory), as a bad disk or a cut transfer leaves it.
+inline void damageMember(const TestEnvironment &env, const QString &path, const QByteArray &damaged)
+{
+    QByteArray bytes = env.readBytes(path);
+    const qsizetype data = bytes.indexOf(damaged) + damaged.size();
+    for (qsizetype i = data + 2; i < data + 12; ++i)
+        bytes[i] = char(~bytes[i]);
+    env.writeBytes(path, bytes);
+}
+
+// Rewrites the uncompressed size that the archive at path (relative to the program
+// directory) records for its member named member, in its local header and in the central
+// directory, as a forged archive would.
+inline void understateSize(const TestEnvironment &env, const QString &path, const QByteArray &member, quint32 size)
+{
+    QByteArray bytes = env.readBytes(path);
+    const auto patch = [&](const QByteArray &signature, int sizeAt, int nameAt) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4)) {
+            if (bytes.mid(at + nameAt, member.size()) == member)
+                qToLittleEndian(size, bytes.data() + at + sizeAt);
+        }
+    };
+    patch(QByteArrayLiteral("PK\x03\x04"), 22, 30);
+    patch(QByteArrayLiteral("PK\x01\x02"), 24, 46);
+    env.writeBytes(path, bytes);
 }

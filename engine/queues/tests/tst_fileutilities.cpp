@@ -2,14 +2,18 @@
 #include "FileUtilities.h"
 #include "RunTimeError.h"
 #include "TestEnvironment.h"
+#include "WithoutCapabilities.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,37 +147,50 @@ private slots:
         const CopyRun run = copyUntilDone(env.clock, env.path("HELD.TXT"), env.path("COPY.TXT"));
 
         QVERIFY(run.error);
-        QCOMPARE(run.error->number, CopyErrorBase + EAGAIN);
+        QCOMPARE(run.error->number, CopyErrorBase + 32);
         QCOMPARE(run.error->source, "CopyFile");
-        QVERIFY(run.error->description.startsWith("Copy File Failed: dll error - " + QString::number(EAGAIN) + " "));
+        QVERIFY(run.error->description.startsWith("Copy File Failed: dll error - 32 "));
         QCOMPARE(run.elapsedMs, 2000);
         QCOMPARE(leftovers(env.programDir()).filter("kvtemp"), QStringList());
     }
 
-    void copy_failure_reportsAtOnceWithErrno_data()
+    void copy_failure_reportsAtOnceWithTheSystemCode_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("destination");
         QTest::addColumn<int>("code");
-        QTest::newRow("missing source") << "NOPE.TXT" << "COPY.TXT" << ENOENT;
-        QTest::newRow("missing destination folder") << "ABC.TXT" << "nowhere/COPY.TXT" << ENOENT;
-        QTest::newRow("directory as source") << "folder" << "COPY.TXT" << EISDIR;
-        QTest::newRow("directory in destination's place") << "ABC.TXT" << "folder" << EISDIR;
+        QTest::addColumn<QString>("description");
+        QTest::newRow("missing source") << "NOPE.TXT" << "COPY.TXT" << 2 << "2 No such file or directory";
+        QTest::newRow("missing destination folder")
+            << "ABC.TXT" << "nowhere/COPY.TXT" << 2 << "2 No such file or directory";
+        QTest::newRow("directory as source") << "folder" << "COPY.TXT" << 5 << "5 Is a directory";
+        QTest::newRow("directory in destination's place") << "ABC.TXT" << "folder" << 5 << "5 Is a directory";
+        QTest::newRow("unreadable source") << "LOCKED.TXT" << "COPY.TXT" << 5 << "5 Permission denied";
     }
-    void copy_failure_reportsAtOnceWithErrno()
+    void copy_failure_reportsAtOnceWithTheSystemCode()
     {
         QFETCH(QString, source);
         QFETCH(QString, destination);
         QFETCH(int, code);
+        QFETCH(QString, description);
         TestEnvironment env;
         env.writeBytes("ABC.TXT", "product");
         env.writeBytes("folder/inside.txt", "x");
+        env.writeBytes("LOCKED.TXT", "no one may read this");
+        QCOMPARE(::chmod(QFile::encodeName(env.path("LOCKED.TXT")).constData(), 0), 0);
+        const WithoutCapabilities unprivileged({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+        const int probe = ::open(QFile::encodeName(env.path("LOCKED.TXT")).constData(), O_RDONLY);
+        if (probe >= 0) {
+            ::close(probe);
+            if (source == "LOCKED.TXT")
+                QSKIP("this run reads files of mode 000 and cannot give up that right");
+        }
 
         const CopyRun run = copyUntilDone(env.clock, env.path(source), env.path(destination));
 
         QVERIFY(run.error);
         QCOMPARE(run.error->number, CopyErrorBase + code);
-        QCOMPARE(run.error->description, "Copy File Failed: dll error - " + DllErrorText(code));
+        QCOMPARE(run.error->description, "Copy File Failed: dll error - " + description);
         QCOMPARE(run.elapsedMs, 0);
         QCOMPARE(leftovers(env.programDir()).filter("kvtemp"), QStringList());
     }
@@ -183,7 +200,8 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("expected");
         QTest::newRow("file not found") << ENOENT << "2 No such file or directory";
-        QTest::newRow("permission denied") << EACCES << "13 Permission denied";
+        QTest::newRow("permission denied") << EACCES << "5 Permission denied";
+        QTest::newRow("held by another process") << EAGAIN << "32 Resource temporarily unavailable";
     }
     void dllErrorText_isNumberBlankAndSystemText()
     {

@@ -1,13 +1,29 @@
 #include "IngestScan.h"
 #include "KeywordLists.h"
 #include "QueueFixture.h"
+#include "WithoutCapabilities.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr uid_t OtherUser = 4242;
+constexpr qint64 DefaultSizeLimit = 32 * 1024 * 1024;
+
+// A file of size bytes that takes no room on disk: its blocks are never written.
+void putSparse(const QueueFixture &f, const QString &relative, qint64 size)
+{
+    QFile file(f.data(relative));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+}
 
 const QString LockedReport = "A file in the ingest directory is locked and cannot be processed. \r\n File Name: %1\r\n"
                              "Correct this problem and restart Kestrova. ";
@@ -279,6 +295,117 @@ private slots:
         QCOMPARE(intake.scan.LockFailures(), 0);
     }
 
+    // Every file of another user refuses the lease; such a file is taken once its size and
+    // times have stayed the same for a second, and a file the engine can test goes at once.
+    void fileOfAnotherUser_isRoutedOnceItStopsChanging()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file another owner needs root");
+        Intake intake({"0=*"});
+        for (const QString &name : QStringList{"FOREIGN1.TXT", "FOREIGN2.TXT"}) {
+            intake.f.put("RxFiles/" + name, "written by the ingest program's own account");
+            QCOMPARE(::chown(QFile::encodeName(intake.f.data("RxFiles/" + name)).constData(), OtherUser, OtherUser), 0);
+        }
+        intake.f.put("RxFiles/OWN.TXT", "written by the engine's account");
+        const WithoutCapabilities noLeaseRight({CAP_LEASE});
+        if (!noLeaseRight.active())
+            QSKIP("this run cannot give up the right to lease files of other users");
+
+        intake.run(3);
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/OWN.TXT"});
+
+        intake.f.env.clock.advance(500);
+        QFile writer(intake.f.data("RxFiles/FOREIGN1.TXT"));
+        QVERIFY(writer.open(QIODevice::Append));
+        writer.write(", and a little more");
+        writer.close();
+        intake.run();
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/OWN.TXT"});
+
+        intake.f.env.clock.advance(500);
+        intake.run(2);
+        QCOMPARE(queuedFiles(intake.f), (QStringList{"KvPri1/FOREIGN2.TXT", "KvPri1/OWN.TXT"}));
+
+        intake.f.env.clock.advance(500);
+        intake.run();
+        QCOMPARE(queuedFiles(intake.f), (QStringList{"KvPri1/FOREIGN1.TXT", "KvPri1/FOREIGN2.TXT", "KvPri1/OWN.TXT"}));
+        QCOMPARE(intake.f.bytes("KvPri1/FOREIGN1.TXT"),
+                 QByteArray("written by the ingest program's own account, and a little more"));
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+    }
+
+    // The held file is the first the directory lists, so that it would hold back the rest.
+    void heldFile_doesNotHoldBackTheFilesListedAfterIt()
+    {
+        Intake intake({"0=*"});
+        for (const QString &name : QStringList{"AAA.TXT", "BBB.TXT", "CCC.TXT", "DDD.TXT"})
+            intake.f.put("RxFiles/" + name);
+        const QString held = intake.f.firstListed("RxFiles");
+        QFile writer(intake.f.data("RxFiles/" + held));
+        QVERIFY(writer.open(QIODevice::Append));
+
+        intake.run(3);
+
+        QCOMPARE(queuedFiles(intake.f).size(), 3);
+        QVERIFY(!queuedFiles(intake.f).contains("KvPri1/" + held));
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList{held});
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+
+        intake.run(38);
+        QCOMPARE(intake.f.env.errors.shown.size(), 1);
+        QVERIFY(intake.f.env.errors.shown[0].endsWith(LockedReport.arg(intake.f.data("RxFiles/" + held))));
+    }
+
+    // Noted once each after they have stayed a minute; hidden files that writers rename into
+    // place a moment later never reach the log.
+    void entriesThatAreNoProductFiles_areLoggedOnceEach()
+    {
+        Intake intake({"0=*"});
+        QDir().mkpath(intake.f.data("RxFiles/FOLDER"));
+        QVERIFY(QFile::link(intake.f.env.path("elsewhere.txt"), intake.f.data("RxFiles/LINK.TXT")));
+        QCOMPARE(::mkfifo(QFile::encodeName(intake.f.data("RxFiles/PIPE")).constData(), 0644), 0);
+        intake.f.put("RxFiles/.PARTIAL.TXT");
+        intake.f.put("RxFiles/.RENAMED.TXT");
+
+        intake.run();
+        QVERIFY(QFile::rename(intake.f.data("RxFiles/.RENAMED.TXT"), intake.f.data("RxFiles/RENAMED.TXT")));
+        intake.run(2);
+        intake.f.env.clock.advance(59000);
+        intake.run();
+        QCOMPARE(intake.f.logFrom("CheckForNewFiles"), QStringList());
+
+        intake.f.env.clock.advance(1000);
+        intake.run(3);
+        intake.f.env.clock.advance(120000);
+        intake.run(3);
+
+        QStringList lines = intake.f.logFrom("CheckForNewFiles");
+        lines.sort();
+        QCOMPARE(lines, (QStringList{"Left alone in the ingest directory: .PARTIAL.TXT, a hidden file, not a product file",
+                                     "Left alone in the ingest directory: FOLDER, a folder, not a product file",
+                                     "Left alone in the ingest directory: LINK.TXT, a link, not a product file",
+                                     "Left alone in the ingest directory: PIPE, a pipe, not a product file"}));
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/RENAMED.TXT"});
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+    }
+
+    void controlCharactersInAName_areReplacedInTheLogOnly()
+    {
+        Intake intake({"0=*"});
+        const QString name = "A\tB\r\nC.TXT";
+        intake.f.put("RxFiles/" + name, "product");
+        QDir().mkpath(intake.f.data("RxFiles/NEW\nFOLDER"));
+
+        intake.run();
+        intake.f.env.clock.advance(60000);
+        intake.run();
+
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/" + name});
+        QCOMPARE(intake.f.logFrom("CheckForNewFiles"),
+                 QStringList{"Left alone in the ingest directory: NEW_FOLDER, a folder, not a product file"});
+    }
+
     void copyFailure_isReportedAtOnceAndTheFileStays()
     {
         Intake intake({"2=*"});
@@ -321,16 +448,148 @@ private slots:
         QCOMPARE(intake.f.bytes("KvPri1/ZFPSFOCA.TXT"), QByteArray("forecast"));
     }
 
-    void unzipOn_archiveThatCannotBeOpened_isDeletedSilently()
+    void unzipOn_archiveThatCannotBeRead_isLoggedAndKeptInTheRejectedFolder_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not an archive") << QByteArray("not an archive");
+        QTest::newRow("cut short") << QByteArray("PK\x03\x04\x14\x00\x00\x00");
+    }
+    void unzipOn_archiveThatCannotBeRead_isLoggedAndKeptInTheRejectedFolder()
+    {
+        QFETCH(QByteArray, content);
         Intake intake({"0=*"});
         intake.f.setUnzip(true);
-        intake.f.put("RxFiles/BAD.ZIP", "not an archive");
+        intake.f.put("RxFiles/BAD.ZIP", content);
 
         intake.run();
 
         QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
         QCOMPARE(queuedFiles(intake.f), QStringList());
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+        QCOMPARE(intake.f.bytes("KvRejected/BAD.ZIP"), content);
+        QCOMPARE(intake.f.logFrom("CheckForNewFiles"),
+                 QStringList{"Refused archive BAD.ZIP: it cannot be read (Not a zip archive); set aside as KvRejected/BAD.ZIP"});
+    }
+
+    void unzipOn_truncatedArchive_isLoggedAndKeptInTheRejectedFolder()
+    {
+        Intake intake({"0=*"});
+        intake.f.setUnzip(true);
+        QVERIFY(writeZip(intake.f.env.path("WHOLE.ZIP"), {{"ZFP.TXT", QByteArray(3000, 'z')}, {"SAH.TXT", "outlook"}}));
+        const QByteArray whole = intake.f.env.readBytes("WHOLE.ZIP");
+        intake.f.put("RxFiles/CUT.ZIP", whole.left(whole.size() / 2));
+
+        intake.run();
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        QCOMPARE(intake.f.filesIn("KvRejected"), QStringList{"CUT.ZIP"});
+        const QStringList lines = intake.f.logFrom("CheckForNewFiles");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].startsWith("Refused archive CUT.ZIP: it cannot be read ("));
+    }
+
+    void unzipOn_damagedMember_othersComeOutAndTheArchiveIsKept()
+    {
+        Intake intake({"0=*.TXT"});
+        intake.f.setUnzip(true);
+        QVERIFY(writeZip(intake.f.data("RxFiles/DATA.ZIP"), {{"FIRST.TXT", "first"},
+                                                              {"DAMAGED.TXT", QByteArray(5000, 'A')},
+                                                              {"LAST.TXT", "last"}}));
+        damageMember(intake.f.env, "QmData/RxFiles/DATA.ZIP", "DAMAGED.TXT");
+
+        intake.run();
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), (QStringList{"FIRST.TXT", "LAST.TXT"}));
+        QCOMPARE(intake.f.filesIn("KvRejected"), QStringList{"DATA.ZIP"});
+        const QStringList lines = intake.f.logFrom("CheckForNewFiles");
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("Damaged member of archive DATA.ZIP, not extracted: DAMAGED.TXT: "));
+        QCOMPARE(lines[1], "Kept damaged archive DATA.ZIP: 1 member(s) could not be read; set aside as KvRejected/DATA.ZIP");
+        QVERIFY(intake.f.env.errors.shown.isEmpty());
+
+        intake.run(2);
+        QCOMPARE(queuedFiles(intake.f), (QStringList{"KvPri1/FIRST.TXT", "KvPri1/LAST.TXT"}));
+    }
+
+    // The intake runs on a 125 ms timer while a 20 ms timer notes how late it fires. The
+    // bomb understates its size, so that only the inflating itself can stop it: the
+    // extraction must stop at the limit instead of inflating the whole member first.
+    void unzipOn_zipBomb_isStoppedAtTheSizeLimitWithoutStallingTheThread()
+    {
+        Intake intake({"0=*"});
+        intake.f.setUnzip(true);
+        QVERIFY(writeZip(intake.f.data("RxFiles/BOMB.ZIP"),
+                         {{"NOTE.TXT", "read me"}, {"ZEROS.BIN", QByteArray(DefaultSizeLimit + 16 * 1024 * 1024, '\0')}}));
+        understateSize(intake.f.env, "QmData/RxFiles/BOMB.ZIP", "ZEROS.BIN", 1000);
+        QVERIFY(QFileInfo(intake.f.data("RxFiles/BOMB.ZIP")).size() < 1024 * 1024);
+
+        qint64 latestMs = 0;
+        QElapsedTimer sinceProbe;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            latestMs = std::max(latestMs, sinceProbe.restart() - 20);
+        });
+        QTimer tick;
+        tick.setInterval(125);
+        QEventLoop loop;
+        int ticks = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            intake.run();
+            if (++ticks == 4)
+                loop.quit();
+        });
+        sinceProbe.start();
+        probe.start();
+        tick.start();
+        loop.exec();
+
+        QVERIFY2(latestMs < 1000, qPrintable(QString::number(latestMs) + " ms late"));
+        QCOMPARE(intake.f.filesIn("KvRejected"), QStringList{"BOMB.ZIP"});
+        QCOMPARE(intake.f.logFrom("CheckForNewFiles"),
+                 QStringList{"Refused archive BOMB.ZIP: extraction stopped at member ZEROS.BIN, past the product "
+                             "size limit of 33554432 bytes; set aside as KvRejected/BOMB.ZIP"});
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/NOTE.TXT"});
+    }
+
+    void productTooLargeToSend_isRefusedIntoTheRejectedFolder_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("past the size limit") << QString() << DefaultSizeLimit + 1
+                                             << "Refused BIG.DAT: 33554433 bytes, larger than the product size limit "
+                                                "of 33554432 bytes; set aside as KvRejected/BIG.DAT";
+        QTest::newRow("more blocks than the header counts")
+            << "200000000" << qint64(99999) * 1024 + 1
+            << "Refused BIG.DAT: 102398977 bytes in 100000 blocks, more than the 99999 blocks a packet header can "
+               "count; set aside as KvRejected/BIG.DAT";
+        QTest::newRow("the most blocks the header counts") << "200000000" << qint64(99999) * 1024 << QString();
+        QTest::newRow("at the size limit") << QString() << DefaultSizeLimit << QString();
+    }
+    void productTooLargeToSend_isRefusedIntoTheRejectedFolder()
+    {
+        QFETCH(QString, limit);
+        QFETCH(qint64, size);
+        QFETCH(QString, refusal);
+        Intake intake({"0=*"});
+        if (!limit.isEmpty())
+            intake.f.setStartupValue(Setting::MaxProductSize, limit);
+        putSparse(intake.f, "RxFiles/BIG.DAT", size);
+
+        intake.run();
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        if (refusal.isEmpty()) {
+            QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/BIG.DAT"});
+            QCOMPARE(intake.f.logFrom("CheckForNewFiles"), QStringList());
+            return;
+        }
+        QCOMPARE(queuedFiles(intake.f), QStringList());
+        QCOMPARE(intake.f.filesIn("KvRejected"), QStringList{"BIG.DAT"});
+        QCOMPARE(QFileInfo(intake.f.data("KvRejected/BIG.DAT")).size(), size);
+        QCOMPARE(intake.f.logFrom("CheckForNewFiles"), QStringList{refusal});
         QVERIFY(intake.f.env.errors.shown.isEmpty());
     }
 

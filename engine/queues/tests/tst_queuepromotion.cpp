@@ -6,11 +6,15 @@
 #include "QueueState.h"
 #include "FileLease.h"
 #include "TransmitStatistics.h"
+#include "WithoutCapabilities.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class QueuePromotionTest : public QObject
 {
@@ -309,7 +313,65 @@ private slots:
         QVERIFY(p.f.env.errors.shown[0].contains("CheckForNewPriFiles"));
         QVERIFY(p.f.env.errors.shown[0].endsWith("Additional Information: \r\n File Name: abc.txt"));
         p.promotion.CheckForNewPriFiles();
-        QCOMPARE(p.f.env.errors.shown.size(), 2);
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+    }
+
+    // The file that cannot be read is the first the directory lists, so that it would hold
+    // back every file behind it; it is reported once, rests for longer each time it fails
+    // again, and goes out once it can be read.
+    void unreadableFile_isReportedOnceAndTheRestOfItsDirectoryGoesOut()
+    {
+        Promotion p;
+        for (const QString &name : QStringList{"AAA.TXT", "BBB.TXT", "CCC.TXT"})
+            p.f.put("KvPri2/" + name, "product " + name.toUtf8());
+        const QString unreadable = p.f.firstListed("KvPri2");
+        const QByteArray unreadablePath = QFile::encodeName(p.f.data("KvPri2/" + unreadable));
+        QCOMPARE(::chmod(unreadablePath.constData(), 0), 0);
+        const WithoutCapabilities unprivileged({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
+        const int probe = ::open(unreadablePath.constData(), O_RDONLY);
+        if (probe >= 0) {
+            ::close(probe);
+            QSKIP("this run reads files of mode 000 and cannot give up that right");
+        }
+
+        p.callFor(3000);
+
+        QCOMPARE(p.queues.entries(1).size(), 2);
+        QVERIFY(!p.queues.entries(1).contains(unreadable));
+        QCOMPARE(p.f.filesIn("KvPri2"), QStringList{unreadable});
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+        QVERIFY(p.f.env.errors.shown[0].contains("Error # -2147220499\r\n"));
+        QVERIFY(p.f.env.errors.shown[0].contains("Copy File Failed: dll error - 5 "));
+        QVERIFY(p.f.env.errors.shown[0].endsWith(" File Name: " + unreadable));
+
+        QCOMPARE(::chmod(unreadablePath.constData(), 0644), 0);
+        p.callFor(60000);
+        QCOMPARE(p.queues.entries(1).size(), 3);
+        QCOMPARE(p.queues.entries(1).constLast(), unreadable);
+        QCOMPARE(p.f.bytes("KvXmit/" + unreadable), "product " + unreadable.toUtf8());
+        QCOMPARE(p.f.filesIn("KvPri2"), QStringList());
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+    }
+
+    void productWithMoreBlocksThanTheHeaderCounts_isRefusedIntoTheRejectedFolder()
+    {
+        Promotion p;
+        p.f.setStartupValue(Setting::MaxProductSize, "200000000");
+        QFile big(p.f.data("KvPri5/HUGE.DAT"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(100000) * 1024));
+        big.close();
+        p.f.put("KvPri5/NEXT.TXT");
+
+        p.callFor(10);
+
+        QCOMPARE(p.queues.entries(4), QStringList{"NEXT.TXT"});
+        QCOMPARE(p.f.filesIn("KvPri5"), QStringList());
+        QCOMPARE(p.f.filesIn("KvRejected"), QStringList{"HUGE.DAT"});
+        QCOMPARE(p.f.logFrom("CheckForNewPriFiles"),
+                 QStringList{"Refused HUGE.DAT: 102400000 bytes in 100000 blocks, more than the 99999 blocks a packet "
+                             "header can count; set aside as KvRejected/HUGE.DAT"});
+        QVERIFY(p.f.env.errors.shown.isEmpty());
     }
 
     // Deletions at 0, 100 and 200 ms meet the holder; released at 250 ms, the file goes

@@ -4,6 +4,14 @@
 
 #include <QTest>
 
+#include <limits>
+
+namespace {
+
+constexpr qint64 Unlimited = std::numeric_limits<qint64>::max();
+
+} // namespace
+
 class ZipArchiveTest : public QObject
 {
     Q_OBJECT
@@ -26,7 +34,7 @@ private slots:
         QVERIFY(writeZip(m_env->path("A.ZIP"), {{"ZFPSFOCA.TXT", "forecast"}, {"EMPTY.TXT", ""}}));
         ZipArchive archive;
         QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
-        archive.extractTo(target(*m_env));
+        archive.extractTo(target(*m_env), Unlimited);
         QCOMPARE(extracted(*m_env), (QStringList{"EMPTY.TXT", "ZFPSFOCA.TXT"}));
         QCOMPARE(m_env->readBytes("in/ZFPSFOCA.TXT"), QByteArray("forecast"));
     }
@@ -48,7 +56,7 @@ private slots:
         QVERIFY(writeZip(m_env->path("A.ZIP"), {{member, "payload"}}));
         ZipArchive archive;
         QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
-        archive.extractTo(target(*m_env));
+        archive.extractTo(target(*m_env), Unlimited);
         QCOMPARE(extracted(*m_env), QStringList{landsAs});
         QVERIFY(!QFileInfo::exists(m_env->path("ESCAPE.TXT")));
         QVERIFY(!QFileInfo::exists("/tmp/ESCAPE.TXT"));
@@ -63,7 +71,7 @@ private slots:
                                                  {"KEEP.TXT", "kept"}}));
         ZipArchive archive;
         QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
-        archive.extractTo(target(*m_env));
+        archive.extractTo(target(*m_env), Unlimited);
         QCOMPARE(extracted(*m_env), QStringList{"KEEP.TXT"});
     }
 
@@ -75,7 +83,7 @@ private slots:
         QVERIFY(writeZip(m_env->path("A.ZIP"), {{"ZFP.TXT", "from archive"}, {"ABC.TXT", "abc"}}));
         ZipArchive archive;
         QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
-        archive.extractTo(target(*m_env));
+        archive.extractTo(target(*m_env), Unlimited);
         QCOMPARE(m_env->readBytes("in/ZFP.TXT"), QByteArray("waiting product"));
         QCOMPARE(m_env->readBytes("in/ZFP.TXT.1"), QByteArray("from archive"));
         QCOMPARE(m_env->readBytes("in/ABC.TXT.1"), QByteArray("abc"));
@@ -94,7 +102,7 @@ private slots:
         m_env->writeBytes("BAD.ZIP", content);
         ZipArchive archive;
         QVERIFY(archive.open(QFile::encodeName(m_env->path("BAD.ZIP"))) != 0);
-        archive.extractTo(target(*m_env));
+        archive.extractTo(target(*m_env), Unlimited);
         QCOMPARE(extracted(*m_env), QStringList());
     }
 
@@ -102,16 +110,75 @@ private slots:
     {
         const QByteArray text(5000, 'A');
         QVERIFY(writeZip(m_env->path("A.ZIP"), {{"GOOD.TXT", "good"}, {"DAMAGED.TXT", text}}));
-        QByteArray bytes = m_env->readBytes("A.ZIP");
-        const qsizetype damagedData = bytes.indexOf("DAMAGED.TXT") + 11;
-        for (qsizetype i = damagedData + 2; i < damagedData + 12; ++i)
-            bytes[i] = char(~bytes[i]);
-        m_env->writeBytes("A.ZIP", bytes);
+        damageMember(*m_env, "A.ZIP", "DAMAGED.TXT");
 
         ZipArchive archive;
         QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
-        archive.extractTo(target(*m_env));
+        archive.extractTo(target(*m_env), Unlimited);
         QCOMPARE(extracted(*m_env), QStringList{"GOOD.TXT"});
+    }
+
+    void extract_damagedMember_isNamedAndTheMembersAfterItStillComeOut()
+    {
+        QVERIFY(writeZip(m_env->path("A.ZIP"), {{"FIRST.TXT", "first"},
+                                                 {"DAMAGED.TXT", QByteArray(5000, 'A')},
+                                                 {"LAST.TXT", "last"}}));
+        damageMember(*m_env, "A.ZIP", "DAMAGED.TXT");
+
+        ZipArchive archive;
+        QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
+        const ZipExtraction extraction = archive.extractTo(target(*m_env), Unlimited);
+
+        QCOMPARE(extracted(*m_env), (QStringList{"FIRST.TXT", "LAST.TXT"}));
+        QCOMPARE(m_env->readBytes("in/LAST.TXT"), QByteArray("last"));
+        QCOMPARE(extraction.damaged.size(), 1);
+        QVERIFY(extraction.damaged[0].startsWith("DAMAGED.TXT: "));
+        QVERIFY(!extraction.stoppedAt);
+        QVERIFY(!extraction.complete());
+    }
+
+    // The members together may write as much as the limit and not a byte more; the member
+    // that would pass it is left out whole and nothing after it is read.
+    void extract_pastTheSizeLimit_stopsAtTheMemberThatPassesIt()
+    {
+        QVERIFY(writeZip(m_env->path("A.ZIP"), {{"ONE.TXT", QByteArray(600, 'x')},
+                                                 {"TWO.TXT", QByteArray(400, 'y')},
+                                                 {"THREE.TXT", QByteArray(200000, '\0')},
+                                                 {"FOUR.TXT", "after"}}));
+        ZipArchive archive;
+        QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
+
+        const ZipExtraction extraction = archive.extractTo(target(*m_env), 1000);
+
+        QCOMPARE(extracted(*m_env), (QStringList{"ONE.TXT", "TWO.TXT"}));
+        QCOMPARE(extraction.stoppedAt, std::optional<QString>("THREE.TXT"));
+        QVERIFY(extraction.damaged.isEmpty());
+    }
+
+    // A forged archive that understates a member's size is stopped by what the member
+    // really inflates to, not by what it says.
+    void extract_memberUnderstatingItsSize_stopsAtTheLimitAllTheSame()
+    {
+        QVERIFY(writeZip(m_env->path("A.ZIP"), {{"ONE.TXT", QByteArray(600, 'x')},
+                                                 {"LIAR.BIN", QByteArray(1024 * 1024, '\0')},
+                                                 {"AFTER.TXT", "after"}}));
+        understateSize(*m_env, "A.ZIP", "LIAR.BIN", 100);
+        ZipArchive archive;
+        QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
+
+        const ZipExtraction extraction = archive.extractTo(target(*m_env), 100000);
+
+        QCOMPARE(extracted(*m_env), QStringList{"ONE.TXT"});
+        QCOMPARE(extraction.stoppedAt, std::optional<QString>("LIAR.BIN"));
+    }
+
+    void extract_wholeArchive_isComplete()
+    {
+        QVERIFY(writeZip(m_env->path("A.ZIP"), {{"ONE.TXT", QByteArray(600, 'x')}, {"TWO.TXT", QByteArray(400, 'y')}}));
+        ZipArchive archive;
+        QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
+        QVERIFY(archive.extractTo(target(*m_env), 1000).complete());
+        QCOMPARE(extracted(*m_env), (QStringList{"ONE.TXT", "TWO.TXT"}));
     }
 
     void extract_unwritableDirectory_throws()
@@ -119,7 +186,7 @@ private slots:
         QVERIFY(writeZip(m_env->path("A.ZIP"), {{"ZFP.TXT", "x"}}));
         ZipArchive archive;
         QCOMPARE(archive.open(QFile::encodeName(m_env->path("A.ZIP"))), 0);
-        QVERIFY_THROWS_EXCEPTION(RunTimeError, archive.extractTo(QFile::encodeName(m_env->path("missing/"))));
+        QVERIFY_THROWS_EXCEPTION(RunTimeError, archive.extractTo(QFile::encodeName(m_env->path("missing/")), Unlimited));
     }
 
 private:

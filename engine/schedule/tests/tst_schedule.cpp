@@ -18,12 +18,13 @@ const QString NotFormatted = "The schedule is not formatted properly.\r\nClick M
 const QString NotATime =
     "The time you entered is not valid.\r\nEnter the time in the format hh:mm. \r\nFor example: 08:00\r\n";
 
-QString copyFailure(int code, const QString &source, const QString &destination)
+// error: the errno of the failed copy; code: the system error code its number carries.
+QString copyFailure(int error, int code, const QString &source, const QString &destination)
 {
     return QStringLiteral("Error # %1, Copy File Failed: dll error - %2, occurred at reference (unspecified), in "
                           "CopyFile - Source File: %3, Destination File: %4")
         .arg(CopyErrorBase + code)
-        .arg(DllErrorText(code), source, destination);
+        .arg(DllErrorText(error), source, destination);
 }
 
 } // namespace
@@ -203,8 +204,8 @@ private slots:
                            " - Source File: e, Destination File: line"},
             {"checkSched", "Error # 5, Invalid procedure call or argument, occurred at reference (unspecified), in "
                            "Kestrova - Source File: " + good + ", Destination File: "},
-            {"checkSched", copyFailure(ENOENT, missing, f.env.path("a.txt"))},
-            {"checkSched", copyFailure(ENOENT, good, nowhere)},
+            {"checkSched", copyFailure(ENOENT, 2, missing, f.env.path("a.txt"))},
+            {"checkSched", copyFailure(ENOENT, 2, good, nowhere)},
             {"Schedule", "Sent " + good},
         };
         QCOMPARE(f.logLines(), expected);
@@ -248,7 +249,7 @@ private slots:
         QVERIFY(f.logLines().isEmpty());
         f.env.clock.advance(100);
 
-        QCOMPARE(f.logLines(), (QList<LogLine>{{"checkSched", copyFailure(EAGAIN, source, destination)}}));
+        QCOMPARE(f.logLines(), (QList<LogLine>{{"checkSched", copyFailure(EAGAIN, 32, source, destination)}}));
         QCOMPARE(f.env.clock.pendingCallbacks(), 0);
     }
 };

@@ -1,0 +1,10 @@
+#include "PrintableText.h"
+
+QString printableText(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u'_';
+    }
+    return text;
+}
