@@ -266,13 +266,10 @@ void frmMain::labelReleased(QObject *label, const QMouseEvent &event)
     const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (event.button() != Qt::RightButton || held != (Qt::ControlModifier | Qt::AltModifier))
         return;
-    if (label == m_status) {
-        HostMasterLink *link = m_server.link();
-        if (link && link->isConnected())
-            link->send(QByteArrayLiteral("ShowActivity"));
-    } else if (label == m_percentage) {
+    if (label == m_status)
+        m_server.hostMaster().ShowActivity();
+    else if (label == m_percentage)
         switchHeight();
-    }
 }
 
 void frmMain::switchHeight()
