@@ -113,6 +113,12 @@ void Engine::start(EngineWindow &window)
         window.showWindow();
         loadSettingsDialog(window);
     });
+    if (!loaded && !m_dialogLoaded) {
+        // Whatever failed, the operator gets the window and a settings dialog to mend it with;
+        // the failure has been told once already.
+        window.showWindow();
+        runStartSteps([&] { loadSettingsDialog(window); }, StartFailure::LogOnly);
+    }
     // The rest of the start-up follows the key-up delay, as it follows the port's opening;
     // the port starts the main timer itself when the delay ends.
     if (loaded && m_transmitPort->isKeyingUp()) {
@@ -137,7 +143,7 @@ void Engine::finishStart()
 }
 
 // A failure ends the start-up steps; it is logged and shown, and the program runs on.
-bool Engine::runStartSteps(const std::function<void()> &steps)
+bool Engine::runStartSteps(const std::function<void()> &steps, StartFailure failure)
 {
     try {
         steps();
@@ -146,7 +152,8 @@ bool Engine::runStartSteps(const std::function<void()> &steps)
         const QString message = errorSummary(error.number, error.description, error.reference,
                                              error.source.isEmpty() ? title() : error.source);
         WriteLog(QStringLiteral("FormLoad"), message);
-        OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
+        if (failure == StartFailure::Shown)
+            OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
         return false;
     }
 }
@@ -192,6 +199,7 @@ void Engine::createDataDirectories()
 void Engine::loadSettingsDialog(EngineWindow &window)
 {
     window.loadSettingsDialog();
+    m_dialogLoaded = true;
     m_lists->load();
     m_schedule->load();
     RegistryStore store;

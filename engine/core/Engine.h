@@ -86,7 +86,8 @@ private:
     void finishStart();
     // No tick may run while an identification keys the transmitter.
     void switchMainTimer(bool enabled);
-    bool runStartSteps(const std::function<void()> &steps);
+    enum class StartFailure { Shown, LogOnly };
+    bool runStartSteps(const std::function<void()> &steps, StartFailure failure = StartFailure::Shown);
     void createDataDirectories();
     void loadSettingsDialog(EngineWindow &window);
     void startPurger();
@@ -114,4 +115,5 @@ private:
     std::unique_ptr<MainTick> m_tick;
     std::unique_ptr<IngestLauncher> m_launcher;
     QTimer Timer1;
+    bool m_dialogLoaded = false;
 };
