@@ -19,6 +19,7 @@
 #include "PrioritySending.h"
 #include "QueuePromotion.h"
 #include "QueueDirectories.h"
+#include "QueueJournal.h"
 #include "QueueState.h"
 #include "Schedule.h"
 #include "StationIdentification.h"
@@ -67,6 +68,7 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_feed = std::make_unique<FeedSender>();
     m_lists = std::make_unique<KeywordLists>(programDir);
     m_queues = std::make_unique<QueueState>(m_labels);
+    m_journal = std::make_unique<QueueJournal>(m_settings, *m_queues);
     m_statistics = std::make_unique<TransmitStatistics>(m_settings, m_labels);
     m_activity = std::make_unique<ActivityIndicator>(m_labels);
     m_schedule = std::make_unique<Schedule>(programDir);
@@ -137,6 +139,7 @@ void Engine::finishStart()
     m_statistics->showStartUp();
     m_activity->showRed();
     m_queues->PriorityBlock.fill(1);
+    m_journal->restore();
     m_tick->startUp(Clock::current().now());
     startPurger();
     m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
@@ -177,6 +180,7 @@ void Engine::sendMorseIdentification()
 void Engine::tick()
 {
     m_tick->run();
+    m_journal->saveIfChanged();
 }
 
 bool Engine::isPausing() const
@@ -226,6 +230,9 @@ void Engine::stop(EngineWindow &window)
 {
     m_identification->abandon();
     Timer1.stop();
+    // What the queues built goes out before the transmitter is unkeyed, so the files in
+    // progress can go on at their next blocks after the restart.
+    m_journal->saveAtStop(m_comPort->finishSending());
     m_transmitPort->closePort();
     if (m_feed->isActive() && m_settings.packetHost()) {
         try {

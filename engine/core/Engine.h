@@ -18,6 +18,7 @@ class IngestScan;
 class KeywordLists;
 class PrioritySending;
 class QueuePromotion;
+class QueueJournal;
 class QueueState;
 class Schedule;
 class EngineWindow;
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<FeedSender> m_feed;
     std::unique_ptr<KeywordLists> m_lists;
     std::unique_ptr<QueueState> m_queues;
+    std::unique_ptr<QueueJournal> m_journal;
     std::unique_ptr<TransmitStatistics> m_statistics;
     std::unique_ptr<ActivityIndicator> m_activity;
     std::unique_ptr<Schedule> m_schedule;
