@@ -28,10 +28,10 @@ public:
     void write(const QByteArray &bytes);
     qint64 outBufferCount() const { return isOpen() ? pendingBytes() : 0; }
 
-    // Writes that had not wholly left when the port was lost, oldest first: they go out
-    // again, whole, once the port is back, so the line misses none of them.
-    const QList<QByteArray> &unsentWrites() const { return m_unsent; }
+    // The writes that had not wholly left when the port was lost are kept: they go out
+    // again, whole and oldest first, once the port is back, so the line misses none.
     void resendUnsent();
+    void forgetUnsent() { m_unsent.clear(); }
 
     // Before a clean close: waits, at most as long as the waiting bytes need at the line
     // rate and a second more, until they have left. True when nothing is left unsent.

@@ -24,6 +24,8 @@ TransmitPort::TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &
 
 void TransmitPort::OpenComPort()
 {
+    // A reconfigured port starts afresh, as closing it drops what its buffer held.
+    m_port.forgetUnsent();
     m_comPortOpen = false;
     forgetKeyUp();
     m_mainTimer(false);
@@ -60,8 +62,6 @@ void TransmitPort::finishKeyUp(const QString &portCaption)
     m_settings.setText(Setting::CommMessage,
                        QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
     m_comPortOpen = m_port.isOpen();
-    if (m_comPortOpen)
-        m_port.resendUnsent();
     m_mainTimer(true);
     emit keyedUp();
 }
