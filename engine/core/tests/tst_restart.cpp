@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QSet>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -88,9 +90,13 @@ private slots:
         for (const Product &product : queued)
             env.writeBytes("QmData/RxFiles/" + product.name, product.bytes);
         // All three wait in KvXmit, and the journal names them.
-        QTRY_VERIFY_WITH_TIMEOUT(QDir(env.path("QmData/KvXmit")).entryList(QDir::Files).size() == 3
-                                     && env.readBytes("QmData/KvJournal.txt").contains("G.TXT"),
-                                 10000);
+        const auto allQueued = [&] {
+            const QByteArray journal = env.readBytes("QmData/KvJournal.txt");
+            return QDir(env.path("QmData/KvXmit")).entryList(QDir::Files).size() == 3
+                && std::all_of(queued.cbegin(), queued.cend(),
+                               [&](const Product &product) { return journal.contains(product.name.toLatin1()); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allQueued(), 10000);
         QVERIFY(packetsIn(far.received).size() < 40); // the big file is still half sent
 
         if (killed) {
