@@ -19,6 +19,7 @@
 #include "PrioritySending.h"
 #include "QueuePromotion.h"
 #include "QueueDirectories.h"
+#include "QueueJournal.h"
 #include "QueueState.h"
 #include "Schedule.h"
 #include "StationIdentification.h"
@@ -67,6 +68,7 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_feed = std::make_unique<FeedSender>();
     m_lists = std::make_unique<KeywordLists>(programDir);
     m_queues = std::make_unique<QueueState>(m_labels);
+    m_journal = std::make_unique<QueueJournal>(m_settings, *m_queues);
     m_statistics = std::make_unique<TransmitStatistics>(m_settings, m_labels);
     m_activity = std::make_unique<ActivityIndicator>(m_labels);
     m_schedule = std::make_unique<Schedule>(programDir);
@@ -113,6 +115,12 @@ void Engine::start(EngineWindow &window)
         window.showWindow();
         loadSettingsDialog(window);
     });
+    if (!loaded && !m_dialogLoaded) {
+        // Whatever failed, the operator gets the window and a settings dialog to mend it with;
+        // the failure has been told once already.
+        window.showWindow();
+        runStartSteps([&] { loadSettingsDialog(window); }, StartFailure::LogOnly);
+    }
     // The rest of the start-up follows the key-up delay, as it follows the port's opening;
     // the port starts the main timer itself when the delay ends.
     if (loaded && m_transmitPort->isKeyingUp()) {
@@ -131,13 +139,14 @@ void Engine::finishStart()
     m_statistics->showStartUp();
     m_activity->showRed();
     m_queues->PriorityBlock.fill(1);
+    m_journal->restore();
     m_tick->startUp(Clock::current().now());
     startPurger();
     m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
 }
 
 // A failure ends the start-up steps; it is logged and shown, and the program runs on.
-bool Engine::runStartSteps(const std::function<void()> &steps)
+bool Engine::runStartSteps(const std::function<void()> &steps, StartFailure failure)
 {
     try {
         steps();
@@ -146,7 +155,8 @@ bool Engine::runStartSteps(const std::function<void()> &steps)
         const QString message = errorSummary(error.number, error.description, error.reference,
                                              error.source.isEmpty() ? title() : error.source);
         WriteLog(QStringLiteral("FormLoad"), message);
-        OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
+        if (failure == StartFailure::Shown)
+            OperatorMessages::show(title(), QStringLiteral("FormLoad: ") + message, Icon::Critical);
         return false;
     }
 }
@@ -170,6 +180,7 @@ void Engine::sendMorseIdentification()
 void Engine::tick()
 {
     m_tick->run();
+    m_journal->saveIfChanged();
 }
 
 bool Engine::isPausing() const
@@ -192,6 +203,7 @@ void Engine::createDataDirectories()
 void Engine::loadSettingsDialog(EngineWindow &window)
 {
     window.loadSettingsDialog();
+    m_dialogLoaded = true;
     m_lists->load();
     m_schedule->load();
     RegistryStore store;
@@ -218,6 +230,9 @@ void Engine::stop(EngineWindow &window)
 {
     m_identification->abandon();
     Timer1.stop();
+    // What the queues built goes out before the transmitter is unkeyed, so the files in
+    // progress can go on at their next blocks after the restart.
+    m_journal->saveAtStop(m_comPort->finishSending());
     m_transmitPort->closePort();
     if (m_feed->isActive() && m_settings.packetHost()) {
         try {

@@ -18,6 +18,7 @@ class IngestScan;
 class KeywordLists;
 class PrioritySending;
 class QueuePromotion;
+class QueueJournal;
 class QueueState;
 class Schedule;
 class EngineWindow;
@@ -87,7 +88,8 @@ private:
     void finishStart();
     // No tick may run while an identification keys the transmitter.
     void switchMainTimer(bool enabled);
-    bool runStartSteps(const std::function<void()> &steps);
+    enum class StartFailure { Shown, LogOnly };
+    bool runStartSteps(const std::function<void()> &steps, StartFailure failure = StartFailure::Shown);
     void createDataDirectories();
     void loadSettingsDialog(EngineWindow &window);
     void startPurger();
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<FeedSender> m_feed;
     std::unique_ptr<KeywordLists> m_lists;
     std::unique_ptr<QueueState> m_queues;
+    std::unique_ptr<QueueJournal> m_journal;
     std::unique_ptr<TransmitStatistics> m_statistics;
     std::unique_ptr<ActivityIndicator> m_activity;
     std::unique_ptr<Schedule> m_schedule;
@@ -115,4 +118,5 @@ private:
     std::unique_ptr<MainTick> m_tick;
     std::unique_ptr<IngestLauncher> m_launcher;
     QTimer Timer1;
+    bool m_dialogLoaded = false;
 };

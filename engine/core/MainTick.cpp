@@ -84,10 +84,10 @@ void MainTick::run()
         guarded([&] { resumed = continuePause(); });
         if (!resumed)
             return;
-        // The rest of the tick that started the pause runs now that it is over.
-        guarded([&] { runIntake(); });
-        m_parts.statistics.show();
-        sendPendingPacket();
+        // The rest of the tick that started the pause runs now that it is over, with the
+        // second and time of that tick, so no duty of its minute is lost.
+        const auto [s, at] = *std::exchange(m_pausedTick, std::nullopt);
+        remainingSteps(s, at);
         return;
     }
 
@@ -104,6 +104,8 @@ void MainTick::run()
     guarded([&] { showDiagnostics(s, now); });
     if (!m_parts.transmitPort.ComPortOpen()) {
         m_parts.labels.setText(MainLabels::DataRate, QStringLiteral("No Com Port Open"));
+        if (m_parts.transmitPort.isReopening() && !m_parts.settings.ingestPath().isEmpty())
+            withoutPort(s, now);
         return;
     }
     if (m_parts.settings.ingestPath().isEmpty())
@@ -127,14 +129,32 @@ void MainTick::finishTick(int s, const QDateTime &now)
         m_pause = Pause::Draining;
         pausing = !continuePause();
     });
-    if (pausing)
+    if (pausing) {
+        m_pausedTick = PausedTick{s, now};
         return;
+    }
+    remainingSteps(s, now);
+}
+
+// While a lost port is being opened again the station goes on taking files in and
+// queueing them, and keeps its minute duties, but builds and sends nothing: both outputs
+// resume where they stopped once the port is back.
+void MainTick::withoutPort(int s, const QDateTime &now)
+{
+    guarded([&] { onceAMinute(s); });
+    guarded([&] { takeFilesIn(); });
+    guarded([&] { compressBlockWhenDue(s); });
+    logStatistics(s, now);
+}
+
+void MainTick::remainingSteps(int s, const QDateTime &now)
+{
     guarded([&] { onceAMinute(s); });
     guarded([&] { blinkActivity(); });
     guarded([&] { runIntake(); });
     m_parts.statistics.show();
     guarded([&] { compressBlockWhenDue(s); });
-    logStatistics(s);
+    logStatistics(s, now);
     sendPendingPacket();
 }
 
@@ -234,10 +254,15 @@ void MainTick::blinkActivity()
         m_parts.activity.blink();
 }
 
-void MainTick::runIntake()
+void MainTick::takeFilesIn()
 {
     m_parts.intake.CheckForNewFiles();
     m_parts.promotion.CheckForNewPriFiles();
+}
+
+void MainTick::runIntake()
+{
+    takeFilesIn();
     if (std::optional<QByteArray> packet = m_parts.sending.CheckPriorityLists(PendingPacket.has_value()))
         PendingPacket = std::move(packet);
 }
@@ -248,9 +273,8 @@ void MainTick::compressBlockWhenDue(int s)
         m_parts.duties.compressBlock();
 }
 
-void MainTick::logStatistics(int s)
+void MainTick::logStatistics(int s, const QDateTime &now)
 {
-    const QDateTime now = Clock::current().now();
     if (s != 0 || now.time().minute() != 0 || now.time().hour() % 6 != 0)
         return;
     m_parts.statistics.logDaily(now.time().hour() == 0);

@@ -59,6 +59,8 @@ private:
 
     // The steps of a tick after the identification, from the transmit time limit on.
     void finishTick(int s, const QDateTime &now);
+    // The steps after the transmit time limit, for the tick's new second and time.
+    void remainingSteps(int s, const QDateTime &now);
     int newSecond(const QDateTime &now);
     void showDiagnostics(int s, const QDateTime &now);
     void countDownIdentification(int s);
@@ -67,9 +69,11 @@ private:
     bool continuePause();
     void onceAMinute(int s);
     void blinkActivity();
+    void withoutPort(int s, const QDateTime &now);
+    void takeFilesIn();
     void runIntake();
     void compressBlockWhenDue(int s);
-    void logStatistics(int s);
+    void logStatistics(int s, const QDateTime &now);
     void sendPendingPacket();
 
     // Runs one step; a failure is reported and the tick goes on with the next step.
@@ -84,6 +88,13 @@ private:
     int FeedSequence = 1;
     bool m_diagnosticsShown = false;
     std::optional<QByteArray> PendingPacket;
+    // The tick that a transmit pause interrupted, while the pause goes on.
+    struct PausedTick
+    {
+        int second;
+        QDateTime time;
+    };
+    std::optional<PausedTick> m_pausedTick;
     // The new second of the tick that an identification interrupted, while it goes on.
     std::optional<int> m_identificationSecond;
 };

@@ -3,6 +3,7 @@
 #include "PortConfiguration.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 
 // The engine's serial transmit port: queued writes that never wait for the line, the
@@ -27,6 +28,15 @@ public:
     void write(const QByteArray &bytes);
     qint64 outBufferCount() const { return isOpen() ? pendingBytes() : 0; }
 
+    // The writes that had not wholly left when the port was lost are kept: they go out
+    // again, whole and oldest first, once the port is back, so the line misses none.
+    void resendUnsent();
+    void forgetUnsent() { m_unsent.clear(); }
+
+    // Before a clean close: waits, at most as long as the waiting bytes need at the line
+    // rate and a second more, until they have left. True when nothing is left unsent.
+    bool finishSending();
+
     void setRequestToSend(bool on) { setLine(ModemLine::RequestToSend, on); }
     bool requestToSend() const { return m_requestToSend; }
     void setDataTerminalReady(bool on) { setLine(ModemLine::DataTerminalReady, on); }
@@ -45,11 +55,22 @@ protected:
     virtual void queueBytes(const QByteArray &bytes) = 0;
     virtual qint64 pendingBytes() const = 0;
     virtual void applyLine(ModemLine line, bool on) = 0;
+    // Waits up to timeoutMs for the waiting bytes to leave; a port that cannot wait
+    // returns at once.
+    virtual void drainPort(int timeoutMs) { Q_UNUSED(timeoutMs) }
+
+    // The open port failed on its own: keeps what had not left, closes, reports the loss.
+    void portFailed(int number, const QString &description);
 
 private:
     void setLine(ModemLine line, bool on);
 
     int m_outBufferSize = PortConfiguration::DefaultOutBufferSize;
+    LineSettings m_line;
+    // The latest writes, as many as the output buffer can still hold bytes of.
+    QList<QByteArray> m_recent;
+    qint64 m_recentBytes = 0;
+    QList<QByteArray> m_unsent;
     bool m_requestToSend = false;
     bool m_dataTerminalReady = false;
 };

@@ -7,6 +7,9 @@
 #include "SettingNames.h"
 #include "SystemErrors.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <cerrno>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -142,6 +145,18 @@ qint64 SerialComPort::pendingBytes() const
     return m_serial.bytesToWrite() + driverQueue;
 }
 
+// Qt hands its buffer to the driver, then the driver's queue empties onto the line.
+void SerialComPort::drainPort(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_serial.bytesToWrite() > 0 && !deadline.hasExpired()) {
+        if (!m_serial.waitForBytesWritten(int(deadline.remainingTime())))
+            return;
+    }
+    while (pendingBytes() > 0 && !deadline.hasExpired())
+        QThread::msleep(1);
+}
+
 void SerialComPort::applyLine(ModemLine line, bool on)
 {
     if (m_linesEmulated)
@@ -157,7 +172,5 @@ void SerialComPort::handleError(QSerialPort::SerialPortError error)
     const bool failedOnItsOwn = error == QSerialPort::ResourceError || error == QSerialPort::WriteError;
     if (!failedOnItsOwn || !m_serial.isOpen() || m_serial.error() != error)
         return;
-    const QString description = m_serial.portName() + QStringLiteral(": ") + m_serial.errorString();
-    closePort();
-    emit lost(SystemErrors::DeviceIo, description);
+    portFailed(SystemErrors::DeviceIo, m_serial.portName() + QStringLiteral(": ") + m_serial.errorString());
 }

@@ -27,6 +27,7 @@ protected:
     void queueBytes(const QByteArray &bytes) override;
     qint64 pendingBytes() const override;
     void applyLine(ModemLine line, bool on) override;
+    void drainPort(int timeoutMs) override;
 
 private:
     void configure(const PortConfiguration &configuration);

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ComPort.h"
 #include "EngineSettings.h"
+#include "ActivityLog.h"
 #include "ErrorReport.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
@@ -23,6 +24,8 @@ TransmitPort::TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &
 
 void TransmitPort::OpenComPort()
 {
+    // A reconfigured port starts afresh, as closing it drops what its buffer held.
+    m_port.forgetUnsent();
     m_comPortOpen = false;
     forgetKeyUp();
     m_mainTimer(false);
@@ -39,11 +42,16 @@ void TransmitPort::OpenComPort()
         return;
     }
     m_keyingUp = true;
+    afterKeyUpDelay([this, portCaption] { finishKeyUp(portCaption); });
+}
+
+void TransmitPort::afterKeyUpDelay(std::function<void()> then)
+{
     const quint64 opening = m_openings;
     Clock::current().callAfter(int(std::max<qint64>(0, m_settings.transmitTiming().keyUpDelayMs)), this,
-                               [this, opening, portCaption] {
+                               [this, opening, then = std::move(then)] {
                                    if (opening == m_openings)
-                                       finishKeyUp(portCaption);
+                                       then();
                                });
 }
 
@@ -62,6 +70,7 @@ void TransmitPort::forgetKeyUp()
 {
     ++m_openings;
     m_keyingUp = false;
+    m_reopening = false;
 }
 
 void TransmitPort::openAndKey()
@@ -94,9 +103,54 @@ void TransmitPort::closePort()
     m_port.close();
 }
 
+// The one report of a loss; the attempts to open the port again are silent until one
+// succeeds.
 void TransmitPort::portLost(int number, const QString &description)
 {
+    const bool wasInUse = m_comPortOpen || m_reopening;
     m_comPortOpen = false;
     ReportError(RunTimeError(number, description, QStringLiteral("ComPort")), QStringLiteral("frmMain"),
                 QStringLiteral("Comm1"), QStringLiteral(" Com Port # ") + m_settings.text(Setting::ComPort));
+    if (!wasInUse)
+        return;
+    forgetKeyUp();
+    m_reopening = true;
+    reopenLater();
+}
+
+void TransmitPort::reopenLater()
+{
+    const quint64 opening = m_openings;
+    Clock::current().callAfter(ReopenIntervalMs, this, [this, opening] {
+        if (opening == m_openings)
+            tryReopen();
+    });
+}
+
+void TransmitPort::tryReopen()
+{
+    bool keyed = false;
+    if (m_portSettings.complete()) {
+        try {
+            openAndKey();
+            keyed = true;
+        } catch (const RunTimeError &) {
+            // Still gone: the next attempt follows after the interval.
+        }
+    }
+    if (keyed)
+        afterKeyUpDelay([this] { finishReopen(); });
+    else
+        reopenLater();
+}
+
+void TransmitPort::finishReopen()
+{
+    m_reopening = false;
+    m_comPortOpen = m_port.isOpen();
+    if (!m_comPortOpen)
+        return;
+    WriteLog(QStringLiteral("Comm1"),
+             QStringLiteral("Com Port # ") + m_settings.text(Setting::ComPort) + QStringLiteral(" opened again for transmit."));
+    m_port.resendUnsent();
 }

@@ -31,6 +31,10 @@ public:
 
     // True while the port opened by the last OpenComPort call is in use.
     bool ComPortOpen() const { return m_comPortOpen; }
+    // True from the loss of an open port until it is open and keyed again: it is tried
+    // again every ReopenIntervalMs, and the station takes files in meanwhile but sends none.
+    bool isReopening() const { return m_reopening; }
+    static constexpr int ReopenIntervalMs = 2000;
     // True from a successful open until the key-up delay has passed.
     bool isKeyingUp() const { return m_keyingUp; }
 
@@ -45,9 +49,14 @@ signals:
 
 private:
     void openAndKey();
+    // Runs then() once the key-up delay after the latest open has passed.
+    void afterKeyUpDelay(std::function<void()> then);
     void finishKeyUp(const QString &portCaption);
     void forgetKeyUp();
     void portLost(int number, const QString &description);
+    void reopenLater();
+    void tryReopen();
+    void finishReopen();
 
     ComPort &m_port;
     EngineSettings &m_settings;
@@ -56,6 +65,8 @@ private:
     TimerSwitch m_mainTimer;
     bool m_comPortOpen = false;
     bool m_keyingUp = false;
-    // Tells the key-up of the latest open from one that a later open or close overtook.
+    bool m_reopening = false;
+    // Tells the key-up or reopening of the latest open from one that a later open or close
+    // overtook.
     quint64 m_openings = 0;
 };

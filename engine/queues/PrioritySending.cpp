@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
+#include "FileNames.h"
 #include "FileUtilities.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
@@ -58,10 +59,11 @@ bool PrioritySending::startFile(int index)
     const QString head = queue.first();
     if (!m_sentCopyRetries.isWaitingFor(QFile::encodeName(QueueDirectories::transmit(m_settings) + head)))
         logStart(index, head);
-    if (!moveToSent(head))
+    const QString sentName = nameInSent(index, head);
+    if (!moveToSent(head, sentName))
         return false;
     m_queues.setSending(index, {head, 1, 0});
-    m_queues.PriorityFile[size_t(index)] = head;
+    m_queues.PriorityFile[size_t(index)] = sentName;
     m_queues.PriorityBlock[size_t(index)] = 1;
     m_statistics.fileStarted(index, queue.size());
     return true;
@@ -78,13 +80,29 @@ void PrioritySending::logStart(int index, const QString &name)
                                             + queued.lastModified().toString(QStringLiteral("MM/dd/yy HH:mm:ss")));
 }
 
+// A lower priority interrupted part-way through a file of the same name still needs its
+// own copy: the newcomer then lies in KvSent under a copy number, which the packet
+// header strips again.
+QString PrioritySending::nameInSent(int index, const QString &name) const
+{
+    QStringList inProgress;
+    for (int other = 0; other < QueueState::PriorityCount; ++other) {
+        if (other != index)
+            inProgress.append(m_queues.PriorityFile[size_t(other)]);
+    }
+    QString candidate = name;
+    for (int k = 1; inProgress.contains(candidate); ++k)
+        candidate = FileNames::withCopyNumber(StripCopyNumber(name), k);
+    return candidate;
+}
+
 // From the moment its sending starts the file lies only in KvSent, stamped with that
 // moment. If it cannot be copied there it stays queued in KvXmit, and no older sent file
 // of the same name may go out in its place. False while the copy waits for its source.
-bool PrioritySending::moveToSent(const QString &name)
+bool PrioritySending::moveToSent(const QString &name, const QString &sentName)
 {
     const QString queued = QueueDirectories::transmit(m_settings) + name;
-    const QString sent = QueueDirectories::sent(m_settings) + name;
+    const QString sent = QueueDirectories::sent(m_settings) + sentName;
     try {
         if (!CopyFile(queued, sent, m_sentCopyRetries))
             return false;

@@ -33,7 +33,8 @@ public:
 
 private:
     bool startFile(int index);
-    bool moveToSent(const QString &name);
+    QString nameInSent(int index, const QString &name) const;
+    bool moveToSent(const QString &name, const QString &sentName);
     void logStart(int index, const QString &name);
     std::optional<QByteArray> nextBlock(int index);
     void finishFile(int index);

@@ -22,12 +22,14 @@ void QueueState::append(int index, const QString &name)
     const int row = queue.rowCount();
     queue.insertRows(row, 1);
     queue.setData(queue.index(row), name);
+    ++m_revision;
 }
 
 void QueueState::replace(int index, int row, const QString &name)
 {
     QStringListModel &queue = PriorityList[size_t(index)];
     queue.setData(queue.index(row), name);
+    ++m_revision;
 }
 
 void QueueState::remove(int index, int row)
@@ -35,6 +37,7 @@ void QueueState::remove(int index, int row)
     QStringListModel &queue = PriorityList[size_t(index)];
     if (row >= 0 && row < queue.rowCount())
         queue.removeRows(row, 1);
+    ++m_revision;
 }
 
 void QueueState::removeHead(int index)
@@ -44,6 +47,8 @@ void QueueState::removeHead(int index)
 
 void QueueState::setSending(int index, const Sending &sending)
 {
+    if (sending.file != m_sending[size_t(index)].file)
+        ++m_revision;
     m_sending[size_t(index)] = sending;
     m_labels.setText(MainLabels::sending(index), sendingText(index, sending));
 }

@@ -42,6 +42,9 @@ public:
     bool isIdle(int index) const { return sending(index).file.isEmpty(); }
 
     LabelBoard &labels() const { return m_labels; }
+    // Goes up with every change of a queue or of a priority's sending state, so that a
+    // record of the queues knows when it is out of date.
+    quint64 revision() const { return m_revision; }
 
     std::array<QStringListModel, PriorityCount> PriorityList;
     std::array<QString, PriorityCount> PriorityFile;  // file each priority is sending, empty while idle
@@ -52,4 +55,5 @@ private:
 
     LabelBoard &m_labels;
     std::array<Sending, PriorityCount> m_sending;
+    quint64 m_revision = 0;
 };

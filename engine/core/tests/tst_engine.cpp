@@ -152,7 +152,9 @@ private slots:
         QCOMPARE(env.messages.messages.size(), 1);
         QVERIFY(env.messages.messages.first().text.startsWith("FormLoad: Error # 76, "));
         QCOMPARE(env.messages.messages.first().icon, OperatorMessages::Icon::Critical);
-        QVERIFY(!window.shown);
+        // The operator still gets the window and its settings dialog to mend the cause.
+        QVERIFY(window.shown);
+        QVERIFY(window.dialogLoaded);
         QVERIFY(engine.isTimerActive());
     }
 

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "ErrorReport.h"
 #include "KestrovaProgram.h"
 #include "MainLabels.h"
 #include "MainTick.h"
@@ -7,6 +8,7 @@
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 #include "TransmitStatistics.h"
+#include "frmError.h"
 #include "frmMain.h"
 #include "frmSetup.h"
 #include "frmStatus.h"
@@ -102,6 +104,42 @@ private slots:
         setup->close();
         QVERIFY(!setup->isVisible());
         QCOMPARE(program.mainWindow()->setupDialog(), setup);
+        program.mainWindow()->exitProgram();
+    }
+
+    void setupMenu_afterAFailedStart_showsTheSettingsDialog()
+    {
+        TestEnvironment env;
+        withoutSerialDevice(env);
+        env.writeBytes("QmData", "a file where the data root should be");
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        QCOMPARE(env.messages.messages.size(), 1);
+        QVERIFY(env.messages.messages.first().text.startsWith("FormLoad: Error # 76, "));
+
+        auto *mnuSetup = program.mainWindow()->findChild<QAction *>("mnuSetup");
+        QVERIFY(mnuSetup);
+        mnuSetup->trigger();
+        frmSetup *setup = program.mainWindow()->setupDialog();
+        QVERIFY(setup);
+        QVERIFY(setup->isVisible());
+        QCOMPARE(setup->findChild<QLineEdit *>("totdown")->text(), "9");
+        program.mainWindow()->exitProgram();
+    }
+
+    void errorReport_showsTheErrorWindowOwnedByTheMainWindow()
+    {
+        TestEnvironment env;
+        withoutSerialDevice(env);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        ReportError(5, "Access denied", 0, "Kestrova", "frmMain", "Timer", QString(), nullptr);
+
+        auto *window = program.mainWindow()->findChild<frmError *>("frmError");
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->parent(), program.mainWindow());
+        QVERIFY(window->errorText().contains("Kestrova.frmMain.Timer"));
         program.mainWindow()->exitProgram();
     }
 

@@ -225,6 +225,33 @@ private slots:
         QCOMPARE(statistics.MaxCount[7], reset ? 0 : 6);
     }
 
+    // A pause that locks onto 00:00 holds that tick's duties until it ends; they then run
+    // with the second and time of the tick that paused.
+    void statistics_pauseAcrossMidnight_logsTheBlockAndResetsAfterThePause()
+    {
+        const QDateTime midnight(QDate(2026, 3, 3), QTime(0, 0, 0));
+        TickFixture f(midnight.addSecs(-570), {{Setting::TxUpTime, "9"}, {Setting::TxDownTime, "10"}});
+        f.tickUntil(midnight.addMSecs(-500));
+        TransmitStatistics &statistics = f.engine->statistics();
+        statistics.FilesSent = {1, 0, 2, 0, 0, 0, 0, 0, 0, 4};
+        statistics.MaxCount = {5, 0, 0, 0, 0, 0, 0, 6, 0, 0};
+
+        f.tickUntil(midnight.addSecs(1));
+        QVERIFY(f.engine->isPausing());
+        QVERIFY(f.statsLines().isEmpty());
+        f.tickUntil(midnight.addSecs(15));
+        QVERIFY(!f.engine->isPausing());
+        QCOMPARE(f.lineEvents().size(), 4); // keyed at the open, unkeyed at 00:00:00, keyed again
+
+        const QStringList lines = f.statsLines();
+        QCOMPARE(lines.size(), 13);
+        QCOMPARE(lines.at(2), "Files Sent: 7");
+        QCOMPARE(lines.at(3), "Priority 01 Maximum Count: 5");
+        QCOMPARE(lines.at(10), "Priority 08 Maximum Count: 6");
+        QCOMPARE(statistics.FilesSent, (std::array<qint32, 10>{}));
+        QCOMPARE(statistics.MaxCount, (std::array<qint32, 10>{}));
+    }
+
     void statistics_notLoggedAtOtherHours()
     {
         const QDateTime boundary(QDate(2026, 3, 2), QTime(7, 0, 0));

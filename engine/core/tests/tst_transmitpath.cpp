@@ -1,31 +1,19 @@
 #include "Engine.h"
 #include "KestrovaProgram.h"
+#include "MainTick.h"
 #include "PseudoTerminalPair.h"
-#include "RegistryStore.h"
+#include "QueueState.h"
+#include "RealLine.h"
 #include "SerialPackets.h"
-#include "SettingNames.h"
 #include "TestEnvironment.h"
+#include "TransmitPort.h"
 #include "frmMain.h"
 
 #include <QApplication>
-#include <QNetworkDatagram>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QUdpSocket>
 
 using namespace SerialPackets;
-
-namespace {
-
-QByteArray randomBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
-} // namespace
+using RealLine::randomBytes;
 
 // The whole engine, for real: files dropped into the ingest directory leave on a serial
 // line (a socat pseudo-terminal pair) and as feed datagrams on loopback.
@@ -38,21 +26,9 @@ private slots:
 
     void droppedFiles_leaveAsPacketsHigherPriorityFirst()
     {
-        TestEnvironment env;
-        Clock::install(nullptr); // the serial line runs in real time
-        PseudoTerminalPair pair(env.programDir());
-        QUdpSocket feed;
-        QVERIFY(feed.bind(QHostAddress::LocalHost, 0));
-        {
-            RegistryStore store;
-            store.write(StoreKeys::Ports, "COM1", pair.engineEnd);
-            store.write(StoreKeys::Settings, Setting::ComBaud, "115200");
-            store.write(StoreKeys::Settings, Setting::TxDelay, "0");
-            store.write(StoreKeys::Settings, Setting::PacketHost, "1");
-            store.write(StoreKeys::Settings, Setting::UdpAddress, "127.0.0.1");
-            store.write(StoreKeys::Settings, Setting::UdpPort, QString::number(feed.localPort()));
-            store.write(StoreKeys::Settings, Setting::FillFile, env.path("no-fill-file"));
-        }
+        RealLine::Station station;
+        auto &[env, pair, feed] = station;
+        QVERIFY(feed.bound);
         env.writeBytes("KvList0.txt", "URGENT*\r\n");
         env.writeBytes("KvList4.txt", "ROUTINE*\r\n");
         const QByteArray routine = randomBytes(6 * 1024 + 300);
@@ -80,17 +56,75 @@ private slots:
         QCOMPARE(reassembled(packets, "URGENT.TXT", urgent.size()), urgent);
 
         // Every packet also went out as a feed datagram, in the same order.
-        QList<QByteArray> datagrams;
-        const auto collect = [&] {
-            while (feed.hasPendingDatagrams())
-                datagrams.append(feed.receiveDatagram().data());
-            return datagrams.size();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(collect() >= packets.size(), 5000);
-        for (int i = 0; i < packets.size(); ++i) {
-            QCOMPARE(datagrams[i].left(5), QStringLiteral("R00%1").arg(i + 1, 2, 10, QLatin1Char('0')).toLatin1());
-            QCOMPARE(datagrams[i].mid(5), packets[i].bytes);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(feed.collect() >= packets.size(), 5000);
+        const QString mismatch = feed.mismatchWith(packets);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        program.mainWindow()->exitProgram();
+    }
+
+    // The far end of the line goes away while a file is half sent and comes back 5 s later:
+    // the engine opens the port again by itself, takes in a file meanwhile, and both outputs
+    // go on where they stopped, with no packet missing or cut on either.
+    void farEndClosedAndBack_portReopensAndBothOutputsResumeWhole()
+    {
+        RealLine::Station station;
+        auto &[env, pair, feed] = station;
+        QVERIFY(feed.bound);
+        env.writeBytes("KvList0.txt", "FIRST*\r\n");
+        env.writeBytes("KvList1.txt", "SECOND*\r\n");
+        const QByteArray first = randomBytes(8 * 1024 - 100);
+        const QByteArray second = randomBytes(3 * 1024);
+        env.writeBytes("QmData/RxFiles/FIRST.TXT", first);
+
+        auto far = std::make_unique<FarEndReader>(pair.farEnd);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        Engine &engine = *program.engine();
+        // The far end goes away right after a whole packet has arrived and before the
+        // next one leaves, so the line before the break holds only whole packets.
+        QByteArray beforeBreak;
+        QObject::connect(&far->reader, &QSerialPort::readyRead, &far->reader, [&] {
+            const qsizetype packets = packetsIn(far->received).size();
+            if (!beforeBreak.isEmpty() || packets < 3 || far->received.size() != packets * PacketSize
+                || engine.mainTick().feedSequence() - 1 != packets)
+                return;
+            beforeBreak = far->received;
+            pair.stop();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!beforeBreak.isEmpty(), 20000);
+        far.reset();
+        QFile::remove(pair.engineEnd); // so that no later terminal is met under the old name
+        QFile::remove(pair.farEnd);
+
+        QTRY_VERIFY_WITH_TIMEOUT(engine.transmitPort().isReopening(), 5000);
+        env.writeBytes("QmData/RxFiles/SECOND.TXT", second);
+        QTest::qWait(5000);
+        QCOMPARE(engine.queues().entries(1), QStringList{"SECOND.TXT"});
+        QVERIFY(engine.transmitPort().isReopening());
+        QCOMPARE(engine.labels().text("lblDataRate"), "No Com Port Open");
+
+        pair.start();
+        far = std::make_unique<FarEndReader>(pair.farEnd);
+        const qsizetype before = packetsIn(beforeBreak).size();
+        QTRY_VERIFY_WITH_TIMEOUT(before + packetsIn(far->received).size() >= 11, 20000);
+        QVERIFY(engine.transmitPort().ComPortOpen());
+        const QList<ReceivedPacket> packets = packetsIn(beforeBreak) + packetsIn(far->received);
+        QCOMPARE(packets.size(), 11);
+        QCOMPARE(far->received.size() % PacketSize, 0); // never half a packet on the line
+        QCOMPARE(reassembled(packets, "FIRST.TXT", first.size()), first);
+        QCOMPARE(reassembled(packets, "SECOND.TXT", second.size()), second);
+
+        // The feed carried exactly the packets of the line, numbered without a gap.
+        QTRY_VERIFY_WITH_TIMEOUT(feed.collect() >= packets.size(), 5000);
+        QTest::qWait(200);
+        QCOMPARE(feed.collect(), packets.size());
+        const QString mismatch = feed.mismatchWith(packets);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        // One line when the port was lost, one when it was back.
+        const QStringList portLines = env.logMessages("KvLog.txt", "Comm1");
+        QCOMPARE(portLines.size(), 2);
+        QVERIFY2(portLines.first().startsWith("Error # 57, "), qPrintable(portLines.first()));
+        QCOMPARE(portLines.last(), "Com Port # 1 opened again for transmit.");
         program.mainWindow()->exitProgram();
     }
 };

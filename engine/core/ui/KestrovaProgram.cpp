@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "ErrorWindow.h"
+#include "MainWindowErrors.h"
 #include "OperatorMessages.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
@@ -23,8 +24,10 @@ bool KestrovaProgram::start()
         return false;
     }
     m_errorWindow = std::make_unique<ErrorWindow>(Engine::title());
-    m_engine = std::make_unique<Engine>(m_programDir, m_errorWindow.get());
+    m_errors = std::make_unique<MainWindowErrors>(*m_errorWindow);
+    m_engine = std::make_unique<Engine>(m_programDir, m_errors.get());
     m_window = std::make_unique<frmMain>(*m_engine, *m_errorWindow);
+    m_errors->setMainWindow(m_window.get());
     m_signals = std::make_unique<TerminationSignals>();
     QObject::connect(m_signals.get(), &TerminationSignals::terminationRequested, m_window.get(),
                      &frmMain::exitProgram);

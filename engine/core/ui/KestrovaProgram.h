@@ -6,6 +6,7 @@
 
 class Engine;
 class ErrorWindow;
+class MainWindowErrors;
 class SingleInstance;
 class TerminationSignals;
 class frmMain;
@@ -28,6 +29,7 @@ private:
     QString m_programDir;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<ErrorWindow> m_errorWindow;
+    std::unique_ptr<MainWindowErrors> m_errors;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<frmMain> m_window;
     std::unique_ptr<TerminationSignals> m_signals;

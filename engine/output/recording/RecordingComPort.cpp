@@ -24,8 +24,7 @@ QList<QByteArray> RecordingComPort::writes() const
 
 void RecordingComPort::loseDevice()
 {
-    closePort();
-    emit lost(SystemErrors::DeviceIo, QStringLiteral("Input/output error"));
+    portFailed(SystemErrors::DeviceIo, QStringLiteral("Input/output error"));
 }
 
 void RecordingComPort::openPort(const PortConfiguration &configuration, bool requestToSend, bool dataTerminalReady)

@@ -207,6 +207,57 @@ private slots:
         QCOMPARE(world.port.writtenBytes(), QByteArray("next packet"));
     }
 
+    // A lost device is tried again every two seconds without a word; once it is back and
+    // keyed, the write it had not finished goes out again whole.
+    void deviceLost_reopensByItselfAndResendsTheUnfinishedWrite()
+    {
+        World world;
+        openAndKeyUp(world.transmit, world.env.clock);
+        const QByteArray packet(1116, 'p');
+        world.port.write(packet);
+        world.env.clock.advance(500); // about half of it has left at 1200 bit/s
+        world.port.missingPorts.insert(3);
+        world.port.loseDevice();
+        QVERIFY(world.transmit.isReopening());
+        QVERIFY(!world.transmit.ComPortOpen());
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+            world.env.clock.advance(TransmitPort::ReopenIntervalMs);
+        QVERIFY(!world.port.isOpen());
+        QVERIFY(world.transmit.isReopening());
+        QCOMPARE(world.env.readLines("KvLog.txt").size(), 1);
+
+        world.port.missingPorts.remove(3);
+        const qsizetype writesBefore = world.port.writes().size();
+        world.env.clock.advance(TransmitPort::ReopenIntervalMs);
+        QVERIFY(world.port.isOpen());
+        QCOMPARE(world.port.writes().size(), writesBefore); // not before the key-up delay
+        world.env.clock.advance(300);
+
+        QVERIFY(world.transmit.ComPortOpen());
+        QVERIFY(!world.transmit.isReopening());
+        QVERIFY(world.port.requestToSend());
+        QCOMPARE(world.port.writes().mid(writesBefore), QList<QByteArray>{packet});
+        const QStringList log = world.env.readLines("KvLog.txt");
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log.last(), "03/02/26 10:00:09 Comm1        Com Port # 3 opened again for transmit.");
+        // The main timer ran on throughout, so the station kept taking files in.
+        QCOMPARE(world.timerSwitches, (QList<bool>{false, true}));
+    }
+
+    void deviceLost_operatorReopensMeanwhile_noSecondReopening()
+    {
+        World world;
+        openAndKeyUp(world.transmit, world.env.clock);
+        world.port.loseDevice();
+        openAndKeyUp(world.transmit, world.env.clock);
+        QVERIFY(!world.transmit.isReopening());
+        const qsizetype events = world.port.events.size();
+        world.env.clock.advance(3 * TransmitPort::ReopenIntervalMs);
+        QCOMPARE(world.port.events.size(), events);
+        QVERIFY(world.transmit.ComPortOpen());
+    }
+
     void closePort_unkeysAndCloses()
     {
         World world;

@@ -25,6 +25,16 @@ std::optional<QByteArray> fakeMakePacket(PacketBlock &block)
     return (file.fileName() + " " + QString::number(block.CurrentBlock)).toUtf8();
 }
 
+// Like fakeMakePacket, with the first data byte of the block in place of the file name.
+std::optional<QByteArray> firstByteMakePacket(PacketBlock &block)
+{
+    const std::optional<QByteArray> named = fakeMakePacket(block);
+    QFile file(block.CurrentFile);
+    if (!named || !file.open(QIODevice::ReadOnly) || !file.seek(qint64(block.CurrentBlock - 1) * BlockSize))
+        return named;
+    return file.read(1) + " " + QByteArray::number(block.CurrentBlock);
+}
+
 QByteArray blocks(int count)
 {
     return QByteArray(count * BlockSize - 10, 'x');
@@ -39,10 +49,10 @@ class PrioritySendingTest : public QObject
 private:
     struct Sender
     {
-        Sender()
+        explicit Sender(PrioritySending::MakePacketHook makePacket = fakeMakePacket)
             : queues(labels)
             , statistics(f.settings, labels)
-            , sending(f.settings, queues, statistics, fakeMakePacket, [this] { return outputCount; })
+            , sending(f.settings, queues, statistics, std::move(makePacket), [this] { return outputCount; })
         {
         }
 
@@ -226,6 +236,21 @@ private slots:
         QCOMPARE(s.labels.text("lblSending_5"), "Priority 6");
         QCOMPARE(s.statistics.FilesSent[5], 1);
         QCOMPARE(s.tick(), "NEXT.TXT 1");
+    }
+
+    // The interrupted file keeps its own blocks when a file of the same name passes it.
+    void sameNameInTwoPriorities_eachSendsItsOwnFile()
+    {
+        Sender s(firstByteMakePacket);
+        s.queue(5, "ABC.TXT", QByteArray(3 * BlockSize, 'a'));
+        QCOMPARE(s.ticks(2), (QStringList{"a 1", "a 2"}));
+        s.queue(2, "ABC.TXT", QByteArray(2 * BlockSize, 'b'));
+
+        QCOMPARE(s.ticks(5), (QStringList{"b 1", "b 2", "", "a 3", ""}));
+        QCOMPARE(s.labels.text("lblSending_1"), "Priority 2");
+        QCOMPARE(s.labels.text("lblSending_4"), "Priority 5");
+        QCOMPARE(s.statistics.FilesSent[1], 1);
+        QCOMPARE(s.statistics.FilesSent[4], 1);
     }
 
     void purgedFile_olderSentCopyOfTheSameName_isNotSentInItsPlace()

@@ -238,6 +238,7 @@ private slots:
         QVERIFY(f.engine->isTimerActive());
 
         f.engine->settings().setText(Setting::CWIDText, "DE EMWIN TEST");
+        f.port->missingPorts.insert(1); // the device stays gone
         f.port->loseDevice();
         f.engine->sendMorseIdentification();
         f.env.clock.advance(10000);

@@ -2,10 +2,12 @@
 
 #include "ErrorDisplay.h"
 
-class ErrorWindow;
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
-// The server's error display: every report belongs to the main window, which therefore
+class ErrorWindow;
+
+// A program's error display: every report belongs to its main window, which therefore
 // owns the error window whenever a report names no owner of its own.
 class MainWindowErrors : public ErrorDisplay
 {
@@ -17,5 +19,5 @@ public:
 
 private:
     ErrorWindow &m_window;
-    QWidget *m_mainWindow = nullptr;
+    QPointer<QWidget> m_mainWindow;
 };

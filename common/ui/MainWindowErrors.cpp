@@ -1,9 +1,6 @@
 #include "MainWindowErrors.h"
 
 #include "ErrorWindow.h"
-#include "frmError.h"
-
-#include <QWidget>
 
 MainWindowErrors::MainWindowErrors(ErrorWindow &window)
     : m_window(window)
@@ -12,5 +9,5 @@ MainWindowErrors::MainWindowErrors(ErrorWindow &window)
 
 void MainWindowErrors::showError(const QString &text, QObject *owner)
 {
-    m_window.showError(text, owner ? owner : m_mainWindow);
+    m_window.showError(text, owner ? owner : m_mainWindow.data());
 }
