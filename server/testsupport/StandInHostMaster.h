@@ -40,6 +40,8 @@ public:
 
     void send(const QByteArray &message);
     void closeLink();
+    // The host master goes off-line: no new link is accepted.
+    void stopListening() { m_server.close(); }
     // Closes the link with a reset instead of an orderly close.
     void resetLink();
 

@@ -99,7 +99,7 @@ private slots:
     {
         TestEnvironment env;
         Program p(env);
-        p.settings.hostMaster.close();
+        p.settings.hostMaster.stopListening();
         QVERIFY(p.window.load());
         p.action("mnuStatus")->trigger();
         auto *status = p.window.findChild<frmStatus *>();
@@ -225,22 +225,21 @@ private slots:
         TestEnvironment env;
         Program p(env);
         QVERIFY(p.window.load());
-        QTRY_VERIFY(p.settings.hostMaster.hasPendingConnections());
-        std::unique_ptr<QTcpSocket> hostSide(p.settings.hostMaster.nextPendingConnection());
+        StandInHostMaster &hostMaster = p.settings.hostMaster;
+        QVERIFY(hostMaster.waitForLink());
         QTRY_VERIFY(p.server.link()->isConnected());
         auto *status = p.window.findChild<QLabel *>(lblStatus);
         QTest::mouseClick(status, Qt::RightButton);
         QTest::mouseClick(status, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
-        QByteArray received;
-        QTRY_VERIFY((received += hostSide->readAll()).contains("ShowActivity"));
-        QCOMPARE(received.count("ShowActivity"), 1);
+        QVERIFY(hostMaster.waitForReceived("ShowActivity"));
+        QCOMPARE(hostMaster.received().count("ShowActivity"), 1);
     }
 
     void statusGesture_linkDown_isIgnored()
     {
         TestEnvironment env;
         Program p(env);
-        p.settings.hostMaster.close();
+        p.settings.hostMaster.stopListening();
         QVERIFY(p.window.load());
         QTest::mouseClick(p.window.findChild<QLabel *>(lblStatus), Qt::RightButton,
                           Qt::ControlModifier | Qt::AltModifier);
