@@ -31,5 +31,7 @@ inline const QString &UdpPort = SharedValue::UdpPort;
 inline const QString HostMasterAddress = QStringLiteral("HostMasterAddress");
 inline const QString HostMasterPort = QStringLiteral("HostMasterPort");
 inline const QString CommandPort = QStringLiteral("CommandPort");
+inline const QString FeedSenders = QStringLiteral("FeedSenders");
+inline const QString MaxUsersPerAddress = QStringLiteral("MaxUsersPerAddress");
 inline const QString &PacketHost = SharedValue::PacketHost;
 } // namespace ServerValue

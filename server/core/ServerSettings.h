@@ -33,6 +33,10 @@ struct ServerSettings
     QString HostMasterAddress;
     int HostMasterPort = 0;
     int CommandPort = 0;
+    // Store-only safeguards: who may feed the server, and how many connections one
+    // address may hold.
+    QString FeedSenders;
+    int MaxUsersPerAddress = 0;
 
     // A value source: key path, value name and default in, the stored text out.
     using Source = std::function<QString(const QString &, const QString &, const QString &)>;
