@@ -1,0 +1,26 @@
+#include "ServingSchedule.h"
+
+ServingSchedule::ServingSchedule(int busyInterval)
+    : m_busyInterval(busyInterval)
+{
+}
+
+int ServingSchedule::packetsDue(qint64 now)
+{
+    m_started = now;
+    m_packets = 1;
+    if (m_busy && now > m_due)
+        m_packets += int(qMin<qint64>((now - m_due) / m_busyInterval, MaxMissedTicks));
+    return m_packets;
+}
+
+int ServingSchedule::nextDelay(qint64 now, int interval)
+{
+    const bool busy = interval == m_busyInterval;
+    m_due = busy && m_busy ? m_due + qint64(m_packets) * m_busyInterval : m_started + interval;
+    m_busy = busy;
+    // More than a late tick may make good is let go: the schedule starts again from now.
+    if (now - m_due > qint64(MaxMissedTicks) * m_busyInterval)
+        m_due = now;
+    return int(qMax<qint64>(0, m_due - now));
+}
