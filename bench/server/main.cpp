@@ -3,59 +3,26 @@
 // packets a second delivered to every client, the delay from datagram to the last client,
 // the server's processor time per packet and its peak memory.
 
+#include "BenchTiming.h"
 #include "ClientSwarm.h"
-#include "FeedPackets.h"
+#include "FeedSocket.h"
 #include "ServerProcess.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using BenchTiming::Clock;
+using BenchTiming::milliseconds;
 
 constexpr long InFlight = 2;      // datagrams ahead of the slowest client
 constexpr long WarmUpPackets = 100;
 constexpr double MeasureSeconds = 10.0;
-
-double milliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-class Feeder
-{
-public:
-    explicit Feeder(quint16 port)
-        : m_socket(socket(AF_INET, SOCK_DGRAM, 0))
-    {
-        m_server.sin_family = AF_INET;
-        m_server.sin_port = htons(port);
-        m_server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    }
-    ~Feeder() { close(m_socket); }
-
-    void send(long number)
-    {
-        const QByteArray datagram =
-            feedDatagram('R', 0, int(number % 60) + 1, emwinPacket("BENCH.TXT", int(number % 99999) + 1, 99999,
-                                                                   char('A' + number % 26)));
-        sendto(m_socket, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr *>(&m_server),
-               sizeof m_server);
-    }
-
-private:
-    int m_socket;
-    sockaddr_in m_server = {};
-};
 
 struct Figures
 {
@@ -71,12 +38,9 @@ struct Figures
 Figures run(ServerProcess &server, int clients)
 {
     ClientSwarm swarm(server.clientPort(), clients);
-    // Time for the server to take every connection and logon.
-    const auto settle = Clock::now() + std::chrono::seconds(2);
-    while (Clock::now() < settle)
-        swarm.poll(10, [](long) {});
+    swarm.settle();
 
-    Feeder feeder(server.feedPort());
+    FeedSocket feeder(server.feedPort());
     std::vector<Clock::time_point> sent;
     std::vector<Clock::time_point> done;
     server.resetPeak();
@@ -121,8 +85,8 @@ Figures run(ServerProcess &server, int clients)
     const long measured = lastMeasured - std::max(firstMeasured, 0L);
     if (!delays.empty() && seconds > 0) {
         figures.packetsPerSecond = double(measured) / seconds;
-        figures.medianMs = delays[delays.size() / 2];
-        figures.p99Ms = delays[std::min(delays.size() - 1, size_t(double(delays.size()) * 0.99))];
+        figures.medianMs = BenchTiming::percentile(delays, 0.5);
+        figures.p99Ms = BenchTiming::percentile(delays, 0.99);
         figures.cpuMsPerPacket = cpu * 1000 / double(measured);
     }
     figures.peakMegabytes = double(server.peakKilobytes()) / 1024;
@@ -137,10 +101,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     ServerProcess server;
-    if (!server.start()) {
-        std::fprintf(stderr, "Pellador did not start\n");
+    if (!server.start())
         return 1;
-    }
     std::printf("Pellador serving benchmark: closed-loop feed %ld datagrams ahead, %.0f s measured per run\n",
                 InFlight, MeasureSeconds);
     std::printf("%8s %14s %12s %10s %14s %12s %9s\n", "clients", "packets/s", "median ms", "p99 ms",
