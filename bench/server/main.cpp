@@ -2,6 +2,12 @@
 // the slowest client) and measures, for 10, 100 and 500 clients that read everything:
 // packets a second delivered to every client, the delay from datagram to the last client,
 // the server's processor time per packet and its peak memory.
+//
+// The feed keeps up to four datagrams ahead (the first argument sets another number): the
+// server then always has a packet waiting and is measured at its busy rate, while the
+// queue stays below the five pending packets that raise its warning. With fewer ahead the
+// queue runs dry whenever the clients are slow to read, and each time the server waits for
+// its idle tick (125 ms); the figures then measure that round trip as well.
 
 #include "BenchTiming.h"
 #include "ClientSwarm.h"
@@ -13,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -20,7 +27,7 @@ namespace {
 using BenchTiming::Clock;
 using BenchTiming::milliseconds;
 
-constexpr long InFlight = 2;      // datagrams ahead of the slowest client
+constexpr long DefaultInFlight = 4; // datagrams ahead of the slowest client
 constexpr long WarmUpPackets = 100;
 constexpr double MeasureSeconds = 10.0;
 
@@ -35,7 +42,7 @@ struct Figures
     int connected = 0;
 };
 
-Figures run(ServerProcess &server, int clients)
+Figures run(ServerProcess &server, int clients, long inFlight)
 {
     ClientSwarm swarm(server.clientPort(), clients);
     swarm.settle();
@@ -53,7 +60,7 @@ Figures run(ServerProcess &server, int clients)
             done.push_back(now);
     };
     for (;;) {
-        while (long(sent.size()) - swarm.slowestPackets() < InFlight) {
+        while (long(sent.size()) - swarm.slowestPackets() < inFlight) {
             sent.push_back(Clock::now());
             feeder.send(long(sent.size()));
         }
@@ -100,15 +107,16 @@ Figures run(ServerProcess &server, int clients)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const long inFlight = argc > 1 ? std::max(1L, std::atol(argv[1])) : DefaultInFlight;
     ServerProcess server;
     if (!server.start())
         return 1;
     std::printf("Pellador serving benchmark: closed-loop feed %ld datagrams ahead, %.0f s measured per run\n",
-                InFlight, MeasureSeconds);
+                inFlight, MeasureSeconds);
     std::printf("%8s %14s %12s %10s %14s %12s %9s\n", "clients", "packets/s", "median ms", "p99 ms",
                 "cpu ms/packet", "peak RSS MB", "dropped");
     for (const int clients : {10, 100, 500}) {
-        const Figures f = run(server, clients);
+        const Figures f = run(server, clients, inFlight);
         std::printf("%8d %14.1f %12.1f %10.1f %14.3f %12.1f %9d\n", clients, f.packetsPerSecond, f.medianMs, f.p99Ms,
                     f.cpuMsPerPacket, f.peakMegabytes, f.dropped);
         std::fflush(stdout);
