@@ -92,16 +92,19 @@ void ServingLoop::setResetPendingVisible(bool visible)
 void ServingLoop::timMainTick()
 {
     m_timMain.stop();
+    int served = 1;
     try {
-        runTick(m_schedule.packetsDue(m_monotonic.elapsed()));
+        served = runTick(m_schedule.packetsDue(m_monotonic.elapsed()));
     } catch (const RunTimeError &error) {
         reportServerError(error, LoopSource);
     }
     if (m_running)
-        m_timMain.start(m_schedule.nextDelay(m_monotonic.elapsed(), m_interval));
+        m_timMain.start(m_schedule.nextDelay(m_monotonic.elapsed(), m_interval, served));
 }
 
-void ServingLoop::runTick(int packets)
+// A late tick serves the packets of the ticks it missed only while another one waits
+// behind them: emptying the queue early would leave the loop idle for its long interval.
+int ServingLoop::runTick(int packets)
 {
     const QDateTime now = Clock::current().now();
     const int currentSecond = now.time().second();
@@ -120,8 +123,14 @@ void ServingLoop::runTick(int packets)
         everyMinute(now.time().minute());
     if (second % 10 == 0)
         m_labels.setText(lblClientsConnected, QString::number(m_clients.listener().connectionCount()));
-    for (int served = 0; served < packets && !m_queue.isEmpty(); ++served)
+    if (m_queue.isEmpty())
+        return 0;
+    int served = 0;
+    do {
         serveFirstPacket();
+        ++served;
+    } while (served < packets && m_queue.size() > 1);
+    return served;
 }
 
 void ServingLoop::everyFiveSeconds(int second)

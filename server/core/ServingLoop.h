@@ -48,7 +48,8 @@ signals:
     void resetPendingVisibleChanged(bool visible);
 
 private:
-    void runTick(int packets);
+    // Returns the packets served.
+    int runTick(int packets);
     void everyFiveSeconds(int second);
     void everyMinute(int minute);
     void checkPendingQueue();

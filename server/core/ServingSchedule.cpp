@@ -14,10 +14,18 @@ int ServingSchedule::packetsDue(qint64 now)
     return m_packets;
 }
 
-int ServingSchedule::nextDelay(qint64 now, int interval)
+int ServingSchedule::nextDelay(qint64 now, int interval, int served)
 {
     const bool busy = interval == m_busyInterval;
-    m_due = busy && m_busy ? m_due + qint64(m_packets) * m_busyInterval : m_started + interval;
+    if (busy && m_busy) {
+        m_due += qint64(qMax(1, served)) * m_busyInterval;
+        // A tick that had fewer packets than it was owed owes nothing more: the next one
+        // keeps the interval.
+        if (served < m_packets)
+            m_due = qMax(m_due, m_started + m_busyInterval);
+    } else {
+        m_due = m_started + interval;
+    }
     m_busy = busy;
     // More than a late tick may make good is let go: the schedule starts again from now.
     if (now - m_due > qint64(MaxMissedTicks) * m_busyInterval)

@@ -5,8 +5,8 @@
 // When timMain's ticks fall due. While packets wait, a tick is due every busy interval
 // counted from the first busy tick, however long each tick took and however late the
 // timer fired, so the serving rate holds at one packet per busy interval. A tick that
-// comes late serves, besides its own packet, those of the ticks it missed, a few at most;
-// a longer stall is not made good.
+// comes late may serve, besides its own packet, those of the ticks it missed, a few at
+// most; a longer stall, or a queue too short to make good, is let go.
 class ServingSchedule
 {
 public:
@@ -16,9 +16,9 @@ public:
 
     // At the start of a tick, at now (monotonic milliseconds): the packets it may serve.
     int packetsDue(qint64 now);
-    // At the end of that tick, with the interval chosen for the next one: milliseconds
-    // until it is due.
-    int nextDelay(qint64 now, int interval);
+    // At the end of that tick, which served that many packets, with the interval chosen
+    // for the next one: milliseconds until it is due.
+    int nextDelay(qint64 now, int interval, int served);
 
 private:
     int m_busyInterval;

@@ -7,12 +7,14 @@ namespace {
 constexpr int Busy = 10;
 constexpr int Idle = 125;
 
-// One tick: when it starts and ends (monotonic ms) and the interval chosen for the next.
+// One tick: when it starts and ends (monotonic ms), the interval chosen for the next and
+// the packets it served (0: all it was owed).
 struct Tick
 {
     qint64 start;
     qint64 end;
     int interval;
+    int served = 0;
 };
 
 } // namespace
@@ -38,6 +40,9 @@ private slots:
         QTest::newRow("late tick serves the ticks it missed")
             << QList<Tick>{{0, 0, Busy}, {35, 36, Busy}, {40, 40, Busy}} << QList<int>{1, 3, 1}
             << QList<int>{10, 4, 10};
+        QTest::newRow("late tick with too few packets keeps the interval")
+            << QList<Tick>{{0, 0, Busy}, {35, 36, Busy, 1}, {45, 45, Busy}} << QList<int>{1, 3, 1}
+            << QList<int>{10, 9, 10};
         QTest::newRow("tick longer than the interval, next one at once")
             << QList<Tick>{{0, 15, Busy}, {15, 16, Busy}} << QList<int>{1, 1} << QList<int>{0, 4};
         QTest::newRow("long stall makes good a few ticks only")
@@ -60,7 +65,7 @@ private slots:
         QList<int> waited;
         for (const Tick &tick : ticks) {
             served.append(schedule.packetsDue(tick.start));
-            waited.append(schedule.nextDelay(tick.end, tick.interval));
+            waited.append(schedule.nextDelay(tick.end, tick.interval, tick.served > 0 ? tick.served : served.last()));
         }
         QCOMPARE(served, packets);
         QCOMPARE(waited, delays);
@@ -74,9 +79,10 @@ private slots:
         double now = 0;
         int packets = 0;
         for (int tick = 0; tick < 100; ++tick) {
-            packets += schedule.packetsDue(qint64(now));
+            const int due = schedule.packetsDue(qint64(now));
+            packets += due;
             now += 2;
-            now += schedule.nextDelay(qint64(now), Busy) + 1.4;
+            now += schedule.nextDelay(qint64(now), Busy, due) + 1.4;
         }
         QVERIFY2(now <= 100 * Busy + 5, qPrintable(QString::number(now)));
         QCOMPARE(packets, 100);
