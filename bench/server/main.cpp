@@ -3,11 +3,12 @@
 // packets a second delivered to every client, the delay from datagram to the last client,
 // the server's processor time per packet and its peak memory.
 //
-// The feed keeps up to four datagrams ahead (the first argument sets another number): the
-// server then always has a packet waiting and is measured at its busy rate, while the
-// queue stays below the five pending packets that raise its warning. With fewer ahead the
-// queue runs dry whenever the clients are slow to read, and each time the server waits for
-// its idle tick (125 ms); the figures then measure that round trip as well.
+// The feed keeps up to ten datagrams ahead (the first argument sets another number): the
+// server then has a packet waiting even while 500 clients are slow to read, and is
+// measured at its busy rate, with the queue below the fifteen packets of its overload
+// rule (above five it logs its queue warning). With fewer ahead the queue runs dry
+// whenever the clients lag, and each time the server waits for its idle tick (125 ms);
+// the figures then measure the clients' reading as well.
 
 #include "BenchTiming.h"
 #include "ClientSwarm.h"
@@ -27,7 +28,7 @@ namespace {
 using BenchTiming::Clock;
 using BenchTiming::milliseconds;
 
-constexpr long DefaultInFlight = 4; // datagrams ahead of the slowest client
+constexpr long DefaultInFlight = 10; // datagrams ahead of the slowest client
 constexpr long WarmUpPackets = 100;
 constexpr double MeasureSeconds = 10.0;
 
