@@ -3,6 +3,7 @@
 #include "InvertBytes.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -47,6 +48,13 @@ ClientSwarm::~ClientSwarm()
             close(fd);
     }
     close(m_epoll);
+}
+
+void ClientSwarm::settle()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < until)
+        poll(10, [](long) {});
 }
 
 void ClientSwarm::poll(int timeoutMs, const std::function<void(long)> &packetsReached)

@@ -17,6 +17,8 @@ public:
     ClientSwarm(quint16 port, int clients);
     ~ClientSwarm();
 
+    // Gives the server two seconds to take every connection and logon.
+    void settle();
     int connected() const { return m_connected; }
     int dropped() const { return m_dropped; }
     // Waits up to timeoutMs for data; calls packetsReached(n) whenever the slowest client

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +32,8 @@ ServerProcess::ServerProcess()
         {ServerValue::CommandPort, QString::number(freeTcpPort())},
         {ServerValue::HostMasterPort, QString::number(freeTcpPort())},
         {ServerValue::MaxUsers, QStringLiteral("500")},
+        // Every benchmark client comes from 127.0.0.1.
+        {ServerValue::MaxUsersPerAddress, QStringLiteral("1000")},
         {ServerValue::Location, QStringLiteral("Benchmark")},
     };
     for (const auto &[name, value] : values)
@@ -51,15 +54,16 @@ bool ServerProcess::start()
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(PELLADOR_PROGRAM), {});
-    if (!m_process.waitForStarted(10000))
-        return false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, m_clientPort);
-        if (probe.waitForConnected(100))
-            return true;
-        QThread::msleep(100);
+    if (m_process.waitForStarted(10000)) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, m_clientPort);
+            if (probe.waitForConnected(100))
+                return true;
+            QThread::msleep(100);
+        }
     }
+    std::fprintf(stderr, "Pellador did not start\n");
     return false;
 }
 

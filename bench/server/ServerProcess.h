@@ -5,13 +5,14 @@
 #include <QTemporaryDir>
 
 // The real Pellador in its own program directory and store, on free ports, with the
-// engine as its feed and room for 500 clients.
+// engine as its feed and room for 500 clients, all of them from one address.
 class ServerProcess
 {
 public:
     ServerProcess();
     ~ServerProcess();
 
+    // False, with a line on standard error, when it does not take clients.
     bool start();
     void stop();
 

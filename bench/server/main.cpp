@@ -2,60 +2,35 @@
 // the slowest client) and measures, for 10, 100 and 500 clients that read everything:
 // packets a second delivered to every client, the delay from datagram to the last client,
 // the server's processor time per packet and its peak memory.
+//
+// The feed keeps up to ten datagrams ahead (the first argument sets another number): the
+// server then has a packet waiting even while 500 clients are slow to read, and is
+// measured at its busy rate, with the queue below the fifteen packets of its overload
+// rule (above five it logs its queue warning). With fewer ahead the queue runs dry
+// whenever the clients lag, and each time the server waits for its idle tick (125 ms);
+// the figures then measure the clients' reading as well.
 
+#include "BenchTiming.h"
 #include "ClientSwarm.h"
-#include "FeedPackets.h"
+#include "FeedSocket.h"
 #include "ServerProcess.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using BenchTiming::Clock;
+using BenchTiming::milliseconds;
 
-constexpr long InFlight = 2;      // datagrams ahead of the slowest client
+constexpr long DefaultInFlight = 10; // datagrams ahead of the slowest client
 constexpr long WarmUpPackets = 100;
 constexpr double MeasureSeconds = 10.0;
-
-double milliseconds(Clock::duration duration)
-{
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-class Feeder
-{
-public:
-    explicit Feeder(quint16 port)
-        : m_socket(socket(AF_INET, SOCK_DGRAM, 0))
-    {
-        m_server.sin_family = AF_INET;
-        m_server.sin_port = htons(port);
-        m_server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    }
-    ~Feeder() { close(m_socket); }
-
-    void send(long number)
-    {
-        const QByteArray datagram =
-            feedDatagram('R', 0, int(number % 60) + 1, emwinPacket("BENCH.TXT", int(number % 99999) + 1, 99999,
-                                                                   char('A' + number % 26)));
-        sendto(m_socket, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr *>(&m_server),
-               sizeof m_server);
-    }
-
-private:
-    int m_socket;
-    sockaddr_in m_server = {};
-};
 
 struct Figures
 {
@@ -68,15 +43,12 @@ struct Figures
     int connected = 0;
 };
 
-Figures run(ServerProcess &server, int clients)
+Figures run(ServerProcess &server, int clients, long inFlight)
 {
     ClientSwarm swarm(server.clientPort(), clients);
-    // Time for the server to take every connection and logon.
-    const auto settle = Clock::now() + std::chrono::seconds(2);
-    while (Clock::now() < settle)
-        swarm.poll(10, [](long) {});
+    swarm.settle();
 
-    Feeder feeder(server.feedPort());
+    FeedSocket feeder(server.feedPort());
     std::vector<Clock::time_point> sent;
     std::vector<Clock::time_point> done;
     server.resetPeak();
@@ -89,7 +61,7 @@ Figures run(ServerProcess &server, int clients)
             done.push_back(now);
     };
     for (;;) {
-        while (long(sent.size()) - swarm.slowestPackets() < InFlight) {
+        while (long(sent.size()) - swarm.slowestPackets() < inFlight) {
             sent.push_back(Clock::now());
             feeder.send(long(sent.size()));
         }
@@ -121,8 +93,8 @@ Figures run(ServerProcess &server, int clients)
     const long measured = lastMeasured - std::max(firstMeasured, 0L);
     if (!delays.empty() && seconds > 0) {
         figures.packetsPerSecond = double(measured) / seconds;
-        figures.medianMs = delays[delays.size() / 2];
-        figures.p99Ms = delays[std::min(delays.size() - 1, size_t(double(delays.size()) * 0.99))];
+        figures.medianMs = BenchTiming::percentile(delays, 0.5);
+        figures.p99Ms = BenchTiming::percentile(delays, 0.99);
         figures.cpuMsPerPacket = cpu * 1000 / double(measured);
     }
     figures.peakMegabytes = double(server.peakKilobytes()) / 1024;
@@ -136,17 +108,16 @@ Figures run(ServerProcess &server, int clients)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const long inFlight = argc > 1 ? std::max(1L, std::atol(argv[1])) : DefaultInFlight;
     ServerProcess server;
-    if (!server.start()) {
-        std::fprintf(stderr, "Pellador did not start\n");
+    if (!server.start())
         return 1;
-    }
     std::printf("Pellador serving benchmark: closed-loop feed %ld datagrams ahead, %.0f s measured per run\n",
-                InFlight, MeasureSeconds);
+                inFlight, MeasureSeconds);
     std::printf("%8s %14s %12s %10s %14s %12s %9s\n", "clients", "packets/s", "median ms", "p99 ms",
                 "cpu ms/packet", "peak RSS MB", "dropped");
     for (const int clients : {10, 100, 500}) {
-        const Figures f = run(server, clients);
+        const Figures f = run(server, clients, inFlight);
         std::printf("%8d %14.1f %12.1f %10.1f %14.3f %12.1f %9d\n", clients, f.packetsPerSecond, f.medianMs, f.p99Ms,
                     f.cpuMsPerPacket, f.peakMegabytes, f.dropped);
         std::fflush(stdout);

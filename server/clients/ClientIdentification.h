@@ -9,6 +9,8 @@
 struct ClientIdentification
 {
     static constexpr int MinimumLength = 21;
+    // Longest identity or detail kept: a logon may carry up to 2 kB of anything.
+    static constexpr int ShownLength = 80;
 
     explicit ClientIdentification(const QByteArray &decoded);
 

@@ -1,21 +1,13 @@
 #include "ClientListener.h"
 
+#include "PeerAddress.h"
 #include "RunTimeError.h"
 #include "SocketErrors.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
-namespace {
-
-// Dual-stack listening shows IPv4 peers as ::ffff:a.b.c.d; the log and list show a.b.c.d.
-QString addressText(const QHostAddress &address)
-{
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
-}
-
-} // namespace
+#include <sys/socket.h>
 
 ClientListener::ClientListener(QObject *parent)
     : QObject(parent)
@@ -96,8 +88,9 @@ void ClientListener::acceptPending()
         socket->setReadBufferSize(InBufferSize);
         Connection connection;
         connection.socket = socket;
-        connection.remoteAddress = addressText(socket->peerAddress());
+        connection.remoteAddress = peerAddressText(socket->peerAddress());
         m_connections.insert(id, connection);
+        ++m_perAddress[connection.remoteAddress];
         connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] { readUnits(id, socket); });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, id, socket] { noteSocketError(id, socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] { finishConnection(id, socket); });
@@ -127,14 +120,20 @@ void ClientListener::noteSocketError(int id, QTcpSocket *socket)
 
 void ClientListener::finishConnection(int id, QTcpSocket *socket)
 {
-    const auto it = m_connections.constFind(id);
-    if (it == m_connections.cend() || it->socket != socket)
+    if (socketOf(id) != socket)
         return;
-    const Connection gone = *it;
+    release(id);
+    socket->deleteLater();
+}
+
+// Handlers of the disconnected event still find the connection's address.
+void ClientListener::release(int id)
+{
+    const Connection gone = m_connections.value(id);
     emit disconnected(id, gone.status, gone.statusText);
     m_connections.remove(id);
-    if (gone.socket)
-        gone.socket->deleteLater();
+    if (--m_perAddress[gone.remoteAddress] <= 0)
+        m_perAddress.remove(gone.remoteAddress);
 }
 
 ClientListener::SendResult ClientListener::send(int id, const QByteArray &text)
@@ -160,8 +159,33 @@ void ClientListener::closeConnection(int id)
     if (!socket)
         return;
     socket->flush();
-    if (socket->bytesToWrite() > 0)
+    if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState) {
         socket->abort();
-    else
+        return;
+    }
+    socket->disconnect(this);
+    release(id);
+    linger(socket);
+}
+
+// Closing a socket with unread data makes the system reset the connection, and a reset
+// can discard what the peer has not yet read (a refused client's server list). So only
+// the sending half closes here; the socket goes once the peer has closed its end.
+void ClientListener::linger(QTcpSocket *socket)
+{
+    m_lingering.removeAll(nullptr);
+    socket->readAll();
+    if (m_lingering.size() >= MaxLingering) {
         socket->disconnectFromHost();
+        socket->deleteLater();
+        return;
+    }
+    m_lingering.append(socket);
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(LingerMilliseconds, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
 }

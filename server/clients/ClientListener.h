@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +23,8 @@ public:
     static constexpr int InBufferSize = 2048;      // most bytes one data event carries
     static constexpr qint64 OutBufferSize = 64000; // unsent bytes a connection may hold
     static constexpr int Backlog = 25;
+    static constexpr int LingerMilliseconds = 2000; // a closed connection's wait for its peer
+    static constexpr int MaxLingering = 64;           // closing connections waited on at once
 
     struct SendResult
     {
@@ -45,10 +49,15 @@ public:
     int connectionCount() const { return int(m_connections.size()); }
     bool isConnected(int id) const;
     QString remoteAddress(int id) const;
+    // Live connections from an address, the given one included.
+    int connectionsFrom(const QString &address) const { return m_perAddress.value(address); }
 
     SendResult send(int id, const QByteArray &text);
-    // Graceful when everything sent so far has left; a connection that is not taking its
-    // data is cut off, so closing never waits on a peer that does not read.
+    // The id is free at once. Graceful when everything sent so far has left: what the peer
+    // still sends is read and dropped until it closes its end (or LingerMilliseconds
+    // pass), so it gets everything written before the close and never a reset. A
+    // connection that is not taking its data is cut off, so closing never waits on a peer
+    // that does not read.
     void closeConnection(int id);
 
 signals:
@@ -72,10 +81,14 @@ private:
     void readUnits(int id, QTcpSocket *socket);
     void noteSocketError(int id, QTcpSocket *socket);
     void finishConnection(int id, QTcpSocket *socket);
+    void release(int id);
+    void linger(QTcpSocket *socket);
     QTcpSocket *socketOf(int id) const;
 
     QTcpServer m_server;
     quint16 m_port = 0;
     bool m_portSet = false;
     QMap<int, Connection> m_connections;
+    QHash<QString, int> m_perAddress;
+    QList<QPointer<QTcpSocket>> m_lingering;
 };

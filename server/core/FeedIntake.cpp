@@ -1,9 +1,12 @@
 #include "FeedIntake.h"
 
 #include "ActivityLog.h"
+#include "Clock.h"
 #include "LabelBoard.h"
+#include "PeerAddress.h"
 #include "RunTimeError.h"
 #include "ServerLabels.h"
+#include "ServerSettingNames.h"
 #include "ServerSettings.h"
 #include "SocketErrors.h"
 
@@ -12,6 +15,9 @@
 namespace {
 
 constexpr int SilentAfterChecks = 4;
+constexpr qint64 RefusalLogSeconds = 60; // a refused sender is named once a minute at most
+
+const QString FeedSource = QStringLiteral("UDP");
 
 QString sourceCaption(const QString &letter)
 {
@@ -38,7 +44,7 @@ FeedIntake::FeedIntake(ServerSettings &settings, PendingQueue &queue, LabelBoard
     connect(&m_socket, &QUdpSocket::readyRead, this, &FeedIntake::readDatagrams);
     connect(&m_socket, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         if (m_settings.LogActivity)
-            WriteLog(QStringLiteral("UDP"), QStringLiteral("UDP Error %1:").arg(SocketErrors::number(error))
+            WriteLog(FeedSource, QStringLiteral("UDP Error %1:").arg(SocketErrors::number(error))
                                                 + m_socket.errorString());
     });
 }
@@ -57,14 +63,45 @@ void FeedIntake::stop()
     m_socket.close();
 }
 
-// The feeding programs run on this machine; a datagram from anywhere else is not a feed.
 void FeedIntake::readDatagrams()
 {
     while (isActive() && m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
-        if (datagram.senderAddress().isLoopback())
-            accept(datagram.data());
+        receive(datagram.data(), datagram.senderAddress());
     }
+}
+
+void FeedIntake::receive(const QByteArray &datagram, const QHostAddress &sender)
+{
+    if (allowedSenders().allows(sender))
+        accept(datagram);
+    else
+        noteRefused(sender);
+}
+
+// Read again whenever the setting's text changes; an entry that allows nothing is named once.
+const FeedSenderList &FeedIntake::allowedSenders()
+{
+    if (m_allowedSendersRead && m_allowedSenders.text() == m_settings.FeedSenders)
+        return m_allowedSenders;
+    m_allowedSenders = FeedSenderList(m_settings.FeedSenders);
+    m_allowedSendersRead = true;
+    for (const QString &entry : m_allowedSenders.unreadable())
+        WriteLog(FeedSource, ServerValue::FeedSenders + QStringLiteral(" Entry Not Understood - ") + entry);
+    return m_allowedSenders;
+}
+
+// The operator learns why a feed from another machine shows no data, and how to allow it,
+// without a flood of lines from a sender that keeps trying.
+void FeedIntake::noteRefused(const QHostAddress &sender)
+{
+    const QDateTime now = Clock::current().now();
+    if (m_lastRefusalLogged.isValid() && now >= m_lastRefusalLogged
+        && m_lastRefusalLogged.secsTo(now) < RefusalLogSeconds)
+        return;
+    m_lastRefusalLogged = now;
+    WriteLog(FeedSource, QStringLiteral("Feed From %1 Refused - Add It To %2 In %3")
+                             .arg(peerAddressText(sender), ServerValue::FeedSenders, ServerKeys::Settings));
 }
 
 void FeedIntake::setPacketSource(const QString &letter)
@@ -131,7 +168,7 @@ void FeedIntake::queuePacket(const FeedDatagram::Datagram &datagram)
 void FeedIntake::checkSequence(int sequence)
 {
     if (m_lastSequence != 0 && sequence != 1 && sequence != m_lastSequence + 1)
-        WriteLog(QStringLiteral("UDP"),
+        WriteLog(FeedSource,
                  QStringLiteral("Sequence Error - Last: %1 Received: %2").arg(m_lastSequence).arg(sequence));
     m_lastSequence = sequence;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "FeedDatagram.h"
+#include "FeedSenderList.h"
 #include "PendingQueue.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUdpSocket>
@@ -26,7 +28,9 @@ public:
     bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }
     quint16 localPort() const { return m_socket.localPort(); }
 
-    // One datagram as it arrived.
+    // One datagram as it arrived from sender: taken when FeedSenders allows the sender.
+    void receive(const QByteArray &datagram, const QHostAddress &sender);
+    // One datagram from an allowed sender.
     void accept(const QByteArray &datagram);
     // Takes every datagram the port holds now, without waiting for the event loop.
     void readDatagrams();
@@ -56,6 +60,8 @@ private:
     void setLockedSource(const QString &letter);
     void setFeedQuality(int quality);
     void checkSequence(int sequence);
+    const FeedSenderList &allowedSenders();
+    void noteRefused(const QHostAddress &sender);
 
     ServerSettings &m_settings;
     PendingQueue &m_queue;
@@ -67,4 +73,7 @@ private:
     int m_noDataTicks = 0;
     int m_lastSequence = 0;
     int m_feedQuality = 0;
+    FeedSenderList m_allowedSenders;
+    bool m_allowedSendersRead = false;
+    QDateTime m_lastRefusalLogged;
 };

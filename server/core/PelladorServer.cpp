@@ -20,7 +20,9 @@ const QString ProgramSource = QStringLiteral("Pellador");
 PelladorServer::PelladorServer(ErrorDisplay *display, QObject *parent)
     : QObject(parent)
     , m_settings(ServerSettings::defaults())
-    , m_clients({[this] { return m_settings.MaxUsers; }, [this] { return m_settings.LogActivity; }}, m_labels, m_lists)
+    , m_clients({[this] { return m_settings.MaxUsers; }, [this] { return m_settings.LogActivity; },
+                 [this] { return m_settings.MaxUsersPerAddress; }},
+                m_labels, m_lists)
     , m_feed(m_settings, m_queue, m_labels)
     , m_commandListener([this] { return m_settings.LogActivity; })
     , m_hostMaster({[this] { return hostMasterSettings(); }, [this] { return statusReport(); },

@@ -64,6 +64,8 @@ FeedingPrograms ServerSettings::read(const Source &source)
     HostMasterAddress = server(ServerValue::HostMasterAddress, QString::fromLatin1(ServerDeployment::HostMasterAddress));
     HostMasterPort = wholeNumber(server(ServerValue::HostMasterPort, QStringLiteral("1001")));
     CommandPort = wholeNumber(server(ServerValue::CommandPort, QStringLiteral("999")));
+    FeedSenders = server(ServerValue::FeedSenders, QStringLiteral("127.0.0.1/8"));
+    MaxUsersPerAddress = wholeNumber(server(ServerValue::MaxUsersPerAddress, QStringLiteral("20")));
 
     FeedingPrograms feeding;
     feeding.ingest = TextValues::truthValue(shared(ServerValue::PacketHost, QStringLiteral("False")));

@@ -36,6 +36,10 @@ struct ServerSettings
     // Where the Help menu sends the operator.
     QString WebPage;
     QString SupportMail;
+    // Store-only safeguards: who may feed the server, and how many connections one
+    // address may hold.
+    QString FeedSenders;
+    int MaxUsersPerAddress = 0;
 
     // A value source: key path, value name and default in, the stored text out.
     using Source = std::function<QString(const QString &, const QString &, const QString &)>;

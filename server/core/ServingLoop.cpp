@@ -12,7 +12,6 @@
 #include "ServerReports.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 
 #include <cmath>
 
@@ -60,12 +59,14 @@ ServingLoop::ServingLoop(PendingQueue &queue, FeedIntake &feed, ClientSessions &
     m_timBytesTimer.setInterval(RateInterval);
     connect(&m_timMain, &QTimer::timeout, this, &ServingLoop::timMainTick);
     connect(&m_timBytesTimer, &QTimer::timeout, this, &ServingLoop::timBytesTimerTick);
+    m_monotonic.start();
 }
 
 void ServingLoop::start()
 {
     m_running = true;
     m_interval = IdleInterval;
+    m_schedule = ServingSchedule(BusyInterval);
     m_timMain.start(m_interval);
     m_timBytesTimer.start(RateInterval);
 }
@@ -86,23 +87,24 @@ void ServingLoop::setResetPendingVisible(bool visible)
 }
 
 // The timer stands still during its own tick, so a tick never runs inside another one
-// while clients are being served; a stop during the tick holds. The interval counts from
-// the start of the tick, so the time spent serving many clients does not slow the rate.
+// while clients are being served; a stop during the tick holds. The schedule keeps the
+// time spent serving many clients and a timer that fires late from slowing the rate.
 void ServingLoop::timMainTick()
 {
     m_timMain.stop();
-    QElapsedTimer tickTime;
-    tickTime.start();
+    int served = 1;
     try {
-        runTick();
+        served = runTick(m_schedule.packetsDue(m_monotonic.elapsed()));
     } catch (const RunTimeError &error) {
         reportServerError(error, LoopSource);
     }
     if (m_running)
-        m_timMain.start(qMax(0, m_interval - int(tickTime.elapsed())));
+        m_timMain.start(m_schedule.nextDelay(m_monotonic.elapsed(), m_interval, served));
 }
 
-void ServingLoop::runTick()
+// A late tick serves the packets of the ticks it missed only while another one waits
+// behind them: emptying the queue early would leave the loop idle for its long interval.
+int ServingLoop::runTick(int packets)
 {
     const QDateTime now = Clock::current().now();
     const int currentSecond = now.time().second();
@@ -121,8 +123,14 @@ void ServingLoop::runTick()
         everyMinute(now.time().minute());
     if (second % 10 == 0)
         m_labels.setText(lblClientsConnected, QString::number(m_clients.listener().connectionCount()));
-    if (!m_queue.isEmpty())
+    if (m_queue.isEmpty())
+        return 0;
+    int served = 0;
+    do {
         serveFirstPacket();
+        ++served;
+    } while (served < packets && m_queue.size() > 1);
+    return served;
 }
 
 void ServingLoop::everyFiveSeconds(int second)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "PendingQueue.h"
+#include "ServingSchedule.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -47,7 +49,8 @@ signals:
     void resetPendingVisibleChanged(bool visible);
 
 private:
-    void runTick();
+    // Returns the packets served.
+    int runTick(int packets);
     void everyFiveSeconds(int second);
     void everyMinute(int minute);
     void checkPendingQueue();
@@ -59,6 +62,8 @@ private:
     LabelBoard &m_labels;
     QTimer m_timMain;
     QTimer m_timBytesTimer;
+    QElapsedTimer m_monotonic;
+    ServingSchedule m_schedule{BusyInterval};
     bool m_running = false;
     int m_interval = IdleInterval;
     int m_lastSecondSeen = -1;

@@ -41,6 +41,13 @@ private slots:
         QTest::newRow("not a client") << QByteArray("Some Other Program here|x|yz") << false << "ere" << "|yz";
         QTest::newRow("mark anywhere") << QByteArray("xxxxxxxxxxxxxxxxxxxxID|ByteBlast Client") << true << "ID"
                                        << "yteBlast Client";
+        QTest::newRow("2 kB identity, cut to 80")
+            << QByteArray("ByteBlast Client|NM-" + QByteArray(2000, 'i') + "|V2") << true << QString(80, 'i') << "2";
+        QTest::newRow("2 kB detail, cut to 80")
+            << QByteArray("ByteBlast Client|NM-someone|V" + QByteArray(2000, 'd')) << true << "someone"
+            << QString(80, 'd');
+        QTest::newRow("2 kB without bar, cut to 80")
+            << QByteArray("ByteBlast Client|NM-" + QByteArray(2028, 'n')) << true << QString(80, 'n') << "";
     }
     void identification_readsIdentityAndDetail()
     {

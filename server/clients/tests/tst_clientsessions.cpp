@@ -12,7 +12,13 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +29,8 @@ struct Sessions
 {
     explicit Sessions(TestEnvironment &env)
         : log(env)
-        , sessions({[this] { return maxUsers; }, [this] { return logActivity; }}, labels, lists)
+        , sessions({[this] { return maxUsers; }, [this] { return logActivity; }, [this] { return perAddress; }}, labels,
+                   lists)
     {
         sessions.listener().setLocalPort(freeTcpPort());
         sessions.listener().startListening();
@@ -35,10 +42,60 @@ struct Sessions
 
     int maxUsers = 10;
     bool logActivity = true;
+    int perAddress = 20;
     ServerTestLog log;
     LabelBoard labels;
     ServerLists lists;
     ClientSessions sessions;
+};
+
+// A client on a plain socket, which tells a clean end of the stream from a reset.
+class PlainClient
+{
+public:
+    explicit PlainClient(quint16 port)
+        : m_fd(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in server = {};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&server), sizeof server) == 0;
+    }
+    ~PlainClient() { close(m_fd); }
+
+    bool connected() const { return m_connected; }
+    void send(const QByteArray &bytes) { QCOMPARE(write(m_fd, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+
+    // Reads until the server ends the stream: 0 for a clean close, else the error number.
+    int readToEnd()
+    {
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+        int outcome = ETIMEDOUT;
+        [[maybe_unused]] const bool ended = QTest::qWaitFor(
+            [&] {
+                char buffer[4096];
+                for (;;) {
+                    const ssize_t got = read(m_fd, buffer, sizeof buffer);
+                    if (got > 0) {
+                        received.append(buffer, got);
+                        continue;
+                    }
+                    if (got < 0 && errno == EAGAIN)
+                        return false;
+                    outcome = got == 0 ? 0 : errno;
+                    return true;
+                }
+            },
+            5000);
+        return outcome;
+    }
+
+    QByteArray received;
+
+private:
+    int m_fd;
+    bool m_connected = false;
 };
 
 } // namespace
@@ -189,6 +246,95 @@ private slots:
         for (const auto &client : served)
             QVERIFY(!client->isClosed());
         QCOMPARE(s.sessions.listener().connectionCount(), 10);
+    }
+
+    // A refused client that has already logged on gets the whole list and an orderly end
+    // of the stream: no reset that could throw the list away.
+    void capacity_refusedAfterLogon_getsWholeListAndCleanClose()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        s.maxUsers = 1;
+        s.lists.setServers({"192.0.2.10", "192.0.2.11"});
+        auto served = s.connect();
+        QVERIFY(served);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            PlainClient refused(s.port());
+            QVERIFY(refused.connected());
+            refused.send(InvertBytes(Logon));
+            QCOMPARE(refused.readToEnd(), 0);
+            QCOMPARE(InvertBytes(refused.received),
+                     QByteArray("/ServerList/192.0.2.10|192.0.2.11|\\ServerList\\/SatServers/\\SatServers\\"));
+        }
+        QCOMPARE(s.log.lines().filter("Client       Maximum Connections - 127.0.0.1").size(), 5);
+        QVERIFY(!served->isClosed());
+        QCOMPARE(s.sessions.listener().connectionCount(), 1);
+    }
+
+    void perAddress_connectionsBeyondLimit_areRefusedLikeAFullServer_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("limit 3, fourth connection") << 3 << true;
+        QTest::newRow("limit 4, fourth connection") << 4 << false;
+        QTest::newRow("no limit") << 0 << false;
+    }
+    void perAddress_connectionsBeyondLimit_areRefusedLikeAFullServer()
+    {
+        QFETCH(int, limit);
+        QFETCH(bool, refused);
+        TestEnvironment env;
+        Sessions s(env);
+        s.perAddress = limit;
+        s.lists.setServers({"192.0.2.10"});
+        std::vector<std::unique_ptr<ByteBlasterClient>> silent;
+        for (int n = 0; n < 3; ++n) {
+            silent.push_back(s.connect());
+            QVERIFY(silent.back());
+        }
+        ByteBlasterClient fourth(s.port());
+        QVERIFY(fourth.waitConnected());
+        QTRY_COMPARE(s.labels.text(ServerLabels::lblStatus),
+                     refused ? "Disconnect Client # 4" : "Connected Client # 4");
+        if (!refused) {
+            QCOMPARE(s.sessions.record(4).connectionId, 4);
+            return;
+        }
+        QTRY_VERIFY(fourth.isClosed());
+        QCOMPARE(fourth.decoded(), QByteArray("/ServerList/192.0.2.10|\\ServerList\\/SatServers/\\SatServers\\"));
+        QVERIFY(s.logged("Client       Maximum Connections From One Address - 127.0.0.1"));
+        QCOMPARE(s.sessions.record(4).connectionId, 0);
+        QCOMPARE(s.sessions.listener().connectionCount(), 3);
+        // A slot given up by that address makes room for it again.
+        silent.front()->socket().disconnectFromHost();
+        QTRY_COMPARE(s.sessions.listener().connectionCount(), 2);
+        auto next = s.connect();
+        QVERIFY(next);
+        QCOMPARE(s.labels.text(ServerLabels::lblStatus), "Connected Client # 1");
+    }
+
+    void clientList_lineGoesWhenItsConnectionCloses()
+    {
+        TestEnvironment env;
+        Sessions s(env);
+        std::vector<std::unique_ptr<ByteBlasterClient>> clients;
+        for (const char *who : {"first", "second", "third"}) {
+            clients.push_back(s.connect());
+            QVERIFY(clients.back());
+            clients.back()->sendLogon("ByteBlast Client|NM-" + QByteArray(who) + "@example.org|V2");
+        }
+        QTRY_COMPARE(s.sessions.clientList().rowCount(), 3);
+        clients.at(1)->socket().disconnectFromHost();
+        QTRY_COMPARE(s.sessions.clientList().stringList(), QStringList({"001 - 127.0.0.1 first@example.org 2",
+                                                                        "003 - 127.0.0.1 third@example.org 2"}));
+        s.sessions.DisClient(1);
+        QCOMPARE(s.sessions.clientList().stringList(), QStringList{"003 - 127.0.0.1 third@example.org 2"});
+        // A new client takes the lowest free id and is listed in its order.
+        auto again = s.connect();
+        QVERIFY(again);
+        again->sendLogon("ByteBlast Client|NM-again@example.org|V2");
+        QTRY_COMPARE(s.sessions.clientList().stringList(), QStringList({"001 - 127.0.0.1 again@example.org 2",
+                                                                        "003 - 127.0.0.1 third@example.org 2"}));
     }
 
     void sendToAllClients_sendsTextToEveryConnectedSlotUpToMaxUsers()

@@ -277,6 +277,90 @@ private slots:
         QTRY_COMPARE(in.queue.size(), 1);
     }
 
+    void senders_allowList_decidesWhoFeeds_data()
+    {
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("taken");
+        const QString station = "127.0.0.1/8, 192.168.1.20";
+        QTest::newRow("default, loopback") << "127.0.0.1/8" << "127.0.0.1" << true;
+        QTest::newRow("default, other loopback address") << "127.0.0.1/8" << "127.45.6.7" << true;
+        QTest::newRow("default, engine on the network") << "127.0.0.1/8" << "192.168.1.20" << false;
+        QTest::newRow("listed address") << station << "192.168.1.20" << true;
+        QTest::newRow("listed address, IPv6-mapped") << station << "::ffff:192.168.1.20" << true;
+        QTest::newRow("neighbour of listed address") << station << "192.168.1.21" << false;
+        QTest::newRow("subnet") << "10.0.0.0/8" << "10.20.30.40" << true;
+        QTest::newRow("outside subnet") << "10.0.0.0/8" << "11.0.0.1" << false;
+        QTest::newRow("IPv6 address") << "::1" << "::1" << true;
+        QTest::newRow("empty list") << "" << "127.0.0.1" << false;
+    }
+    void senders_allowList_decidesWhoFeeds()
+    {
+        QFETCH(QString, allowed);
+        QFETCH(QString, sender);
+        QFETCH(bool, taken);
+        TestEnvironment env;
+        Intake in(env);
+        in.settings.FeedSenders = allowed;
+        const QByteArray packet = emwinPacket("ZFPSFOAL.TXT", 1, 1);
+        in.feed.receive(feedDatagram('R', 0, 1, packet), QHostAddress(sender));
+        QCOMPARE(in.queue.size(), taken ? 1 : 0);
+        const QString refusal = "UDP          Feed From " + sender
+            + " Refused - Add It To FeedSenders In Software\\Quellmark\\Pellador\\Settings";
+        QCOMPARE(in.logLines().contains(refusal), !taken);
+        QCOMPARE(in.feed.lockedSource(), taken ? "R" : "");
+    }
+
+    // A sender that keeps trying is named once a minute, whoever tries in between.
+    void senders_refusal_loggedOncePerMinute()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        const QByteArray datagram = feedDatagram('R', 0, 1);
+        const QString refusal = " Refused - Add It To FeedSenders In Software\\Quellmark\\Pellador\\Settings";
+        in.feed.receive(datagram, QHostAddress("192.0.2.7"));
+        env.clock.advance(30000);
+        in.feed.receive(datagram, QHostAddress("192.0.2.7"));
+        env.clock.advance(29000);
+        in.feed.receive(datagram, QHostAddress("198.51.100.9"));
+        QCOMPARE(in.logLines(), QStringList{"UDP          Feed From 192.0.2.7" + refusal});
+        env.clock.advance(1000);
+        in.feed.receive(datagram, QHostAddress("198.51.100.9"));
+        QCOMPARE(in.logLines(), QStringList({"UDP          Feed From 192.0.2.7" + refusal,
+                                             "UDP          Feed From 198.51.100.9" + refusal}));
+        QVERIFY(in.queue.isEmpty());
+    }
+
+    void senders_unreadableEntry_isNamedOnceAndAllowsNothing()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        in.settings.FeedSenders = "127.0.0.1/8, engine-host, 10.0.0.1/40";
+        for (int n = 1; n <= 3; ++n)
+            in.feed.receive(feedDatagram('R', 0, n), QHostAddress::LocalHost);
+        QCOMPARE(in.queue.size(), 3);
+        QCOMPARE(in.logLines(), QStringList({"UDP          FeedSenders Entry Not Understood - engine-host",
+                                             "UDP          FeedSenders Entry Not Understood - 10.0.0.1/40",
+                                             "Engine       Receiving Data From Source - R"}));
+    }
+
+    // The sender's real address decides: loopback left out of the list refuses this machine.
+    void udp_senderNotListed_isRefusedWithLogLine()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        in.settings.FeedSenders = "192.168.1.20";
+        in.feed.start(freeUdpPort());
+        QUdpSocket sender;
+        sender.writeDatagram(feedDatagram('R', 0, 1), QHostAddress::LocalHost, in.feed.localPort());
+        QTRY_COMPARE(in.logLines(), QStringList{"UDP          Feed From 127.0.0.1 Refused - Add It To FeedSenders In "
+                                                "Software\\Quellmark\\Pellador\\Settings"});
+        QVERIFY(in.queue.isEmpty());
+        in.settings.FeedSenders = "192.168.1.20, 127.0.0.1";
+        sender.writeDatagram(feedDatagram('R', 0, 2), QHostAddress::LocalHost, in.feed.localPort());
+        QTRY_COMPARE(in.queue.size(), 1);
+    }
+
     void udp_portOutOfRange_raisesError()
     {
         TestEnvironment env;

@@ -20,6 +20,7 @@ QVariant field(const ServerSettings &s, const QString &name)
         {"LogDaily", s.LogDaily},       {"RequireHostMaster", s.RequireHostMaster},
         {"UdpPort", s.UdpPort},         {"HostMasterAddress", s.HostMasterAddress},
         {"HostMasterPort", s.HostMasterPort}, {"CommandPort", s.CommandPort},
+        {"FeedSenders", s.FeedSenders}, {"MaxUsersPerAddress", s.MaxUsersPerAddress},
     };
     return fields.value(name);
 }
@@ -51,6 +52,8 @@ private slots:
         QTest::newRow("HostMasterAddress") << "HostMasterAddress" << QVariant(ServerDeployment::HostMasterAddress);
         QTest::newRow("HostMasterPort") << "HostMasterPort" << QVariant(1001);
         QTest::newRow("CommandPort") << "CommandPort" << QVariant(999);
+        QTest::newRow("FeedSenders") << "FeedSenders" << QVariant("127.0.0.1/8");
+        QTest::newRow("MaxUsersPerAddress") << "MaxUsersPerAddress" << QVariant(20);
     }
     void read_freshStore_givesDefaults()
     {
@@ -140,7 +143,8 @@ private slots:
                                        "Pellador.LogActivity", "Halvane.ShowErrors", "Pellador.LogSize",
                                        "Halvane.LogDaily", "Pellador.RequireHostMaster", "Pellador.UdpPort",
                                        "Pellador.HostMasterAddress", "Pellador.HostMasterPort",
-                                       "Pellador.CommandPort", "Halvane.PacketHost", "Kestrova.PacketHost"}));
+                                       "Pellador.CommandPort", "Pellador.FeedSenders",
+                                       "Pellador.MaxUsersPerAddress", "Halvane.PacketHost", "Kestrova.PacketHost"}));
     }
 
     void readHelpAddresses_storedOrDefault()
