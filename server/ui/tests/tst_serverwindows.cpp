@@ -231,7 +231,7 @@ private slots:
         auto *status = p.window.findChild<QLabel *>(lblStatus);
         QTest::mouseClick(status, Qt::RightButton);
         QTest::mouseClick(status, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
-        QVERIFY(hostMaster.waitForReceived("ShowActivity"));
+        QTRY_VERIFY(hostMaster.received().contains("ShowActivity"));
         QCOMPARE(hostMaster.received().count("ShowActivity"), 1);
     }
 
