@@ -79,10 +79,14 @@ QWidget *KeywordListTab::buildCopiesCounter()
     m_copiesLabel->setObjectName(QStringLiteral("lblCopies"));
     m_copiesLabel->setFrameShape(QFrame::Panel);
     m_copiesLabel->setFrameShadow(QFrame::Sunken);
+    // A small box for a number of one or two digits, not a band across the tab.
+    m_copiesLabel->setAlignment(Qt::AlignCenter);
+    m_copiesLabel->setFixedSize(m_copiesLabel->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12,
+                                m_copiesLabel->fontMetrics().height() + 8);
     m_copiesLabel->installEventFilter(this);
     grid->addWidget(new QLabel(tr("Use this tab to force messages to be sent more than once."), counter), 0, 0, 1, 2);
     grid->addWidget(new QLabel(tr("Select The Number Of Copies --->"), counter), 1, 0);
-    grid->addWidget(m_copiesLabel, 1, 1);
+    grid->addWidget(m_copiesLabel, 1, 1, Qt::AlignLeft);
     connect(&m_lists, &KeywordLists::copiesChanged, m_copiesLabel,
             [this](int copies) { m_copiesLabel->setText(QString::number(copies)); });
     return counter;
