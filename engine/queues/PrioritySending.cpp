@@ -8,6 +8,7 @@
 #include "FileUtilities.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
+#include "PrintableText.h"
 #include "QueueDirectories.h"
 #include "QueueState.h"
 #include "RunTimeError.h"
@@ -76,7 +77,7 @@ void PrioritySending::logStart(int index, const QString &name)
     const QFileInfo queued(QueueDirectories::transmit(m_settings) + name);
     if (!queued.exists())
         return;
-    WriteLog(QStringLiteral("Sending"), name + QStringLiteral("  - ") + QString::number(index + 1) + QStringLiteral(" - ")
+    WriteLog(QStringLiteral("Sending"), printableText(name) + QStringLiteral("  - ") + QString::number(index + 1) + QStringLiteral(" - ")
                                             + queued.lastModified().toString(QStringLiteral("MM/dd/yy HH:mm:ss")));
 }
 

@@ -154,6 +154,17 @@ private slots:
         QCOMPARE(QFileInfo(s.f.data("KvSent/ZFPSFOCA.TXT")).lastModified(), s.f.env.clock.now());
     }
 
+    void startOfFile_controlCharactersInName_loggedOnOneLine()
+    {
+        Sender s;
+        s.f.settings.setText(Setting::LogProgram, "1");
+        s.queue(2, "BAD\r\nNAME.TXT", "x");
+        s.tick();
+        const QStringList lines = s.f.logLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("Sending      BAD__NAME.TXT  - 2 - "), qPrintable(lines.first()));
+    }
+
     void startOfFile_sentBlockLoggingOff_writesNoLine()
     {
         Sender s;
