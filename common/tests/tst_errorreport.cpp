@@ -1,6 +1,7 @@
 #include "ActivityLog.h"
 #include "ErrorReport.h"
 #include "ProgramVersion.h"
+#include "RunMode.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -64,6 +65,19 @@ private slots:
         TestEnvironment env;
         install(env, false);
         ReportError(5, "Invalid procedure call", 0, "Kestrova", "frmMain", "Timer", "", nullptr);
+        const QStringList lines = env.readLines("KvLog.txt");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().endsWith("in Kestrova.frmMain.Timer "));
+        QVERIFY(env.errors.shown.isEmpty());
+    }
+
+    void report_headless_logsTheLineAndNeverShowsTheWindow()
+    {
+        TestEnvironment env;
+        install(env, true);
+        RunMode::setHeadless(true);
+        ReportError(5, "Invalid procedure call", 0, "Kestrova", "frmMain", "Timer", "", nullptr);
+        RunMode::setHeadless(false);
         const QStringList lines = env.readLines("KvLog.txt");
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().endsWith("in Kestrova.frmMain.Timer "));
