@@ -8,7 +8,7 @@ BUILD=${1:-"$ROOT/build"}
 [ $# -gt 0 ] && shift
 
 # dpkg-dev and file build the Debian package; systemd brings systemd-analyze to check its units.
-PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libzip-dev libxcb1-dev socat xvfb dpkg-dev file systemd"
+PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libzip-dev libxcb1-dev socat xvfb dpkg-dev file systemd"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

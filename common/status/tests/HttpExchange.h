@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+
+// One request to a listener on 127.0.0.1 and its reply, with the event loop running while
+// it waits so that a listener in the same thread can answer.
+struct HttpReply
+{
+    int status = 0; // 0 when no complete reply came (the connection was refused or dropped)
+    QByteArray head;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const;
+    QJsonObject json() const;
+};
+
+HttpReply httpExchange(quint16 port, const QByteArray &request);
+HttpReply httpGet(quint16 port, const QByteArray &path);
