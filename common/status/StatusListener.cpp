@@ -5,6 +5,7 @@
 #include "StatusSource.h"
 
 #include <QFile>
+#include <QHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -12,6 +13,12 @@
 namespace {
 
 const QString LogSource = QStringLiteral("StatusPage");
+
+// The code and style the pages share, by path and content type.
+const QHash<QString, QString> Assets = {
+    {QStringLiteral("/status.css"), QStringLiteral("text/css; charset=utf-8")},
+    {QStringLiteral("/status.js"), QStringLiteral("text/javascript; charset=utf-8")},
+};
 
 } // namespace
 
@@ -56,8 +63,9 @@ quint16 StatusListener::port() const
 bool StatusListener::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const QString path = request.url().path();
+    const QString asset = Assets.value(path);
     const bool known = path == QStringLiteral("/") || path == QStringLiteral("/status")
-                       || path == QStringLiteral("/metrics");
+                       || path == QStringLiteral("/metrics") || !asset.isEmpty();
     QHttpServerResponder responder = makeResponder(request, socket);
     if (!known) {
         responder.write(QHttpServerResponder::StatusCode::NotFound);
@@ -67,8 +75,10 @@ bool StatusListener::handleRequest(const QHttpServerRequest &request, QTcpSocket
         responder.write(QJsonDocument(m_source.status()).toJson(QJsonDocument::Compact), "application/json");
     } else if (path == QStringLiteral("/metrics")) {
         responder.write(m_source.metrics(), "text/plain; version=0.0.4; charset=utf-8");
+    } else if (!asset.isEmpty()) {
+        responder.write(resource(QStringLiteral(":/status") + path), asset.toLatin1());
     } else {
-        responder.write(page(), "text/html; charset=utf-8");
+        responder.write(resource(m_source.pageResource()), "text/html; charset=utf-8");
     }
     return true;
 }
@@ -78,8 +88,8 @@ void StatusListener::missingHandler(const QHttpServerRequest &request, QTcpSocke
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
-QByteArray StatusListener::page() const
+QByteArray StatusListener::resource(const QString &path)
 {
-    QFile file(m_source.pageResource());
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -7,8 +7,9 @@
 class QTcpServer;
 class StatusSource;
 
-// The status page's HTTP listener: GET on "/" (the page), "/status" (JSON) and "/metrics"
-// (Prometheus text); 405 for any other method on those paths, 404 for any other path.
+// The status page's HTTP listener: GET on "/" (the page, with its shared "/status.js" and
+// "/status.css"), "/status" (JSON) and "/metrics" (Prometheus text); 405 for any other method
+// on those paths, 404 for any other path.
 // It binds the configured address only; a port it cannot bind is logged once and the
 // program runs on without a page.
 class StatusListener : public QAbstractHttpServer
@@ -30,7 +31,7 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    QByteArray page() const;
+    static QByteArray resource(const QString &path);
 
     const StatusSource &m_source;
     QTcpServer *m_server = nullptr;

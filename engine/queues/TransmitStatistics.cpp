@@ -55,11 +55,14 @@ void TransmitStatistics::show()
     showThroughput();
 }
 
-// The bits per second the data rate carries once compression is counted in.
+qint64 TransmitStatistics::throughputBitsPerSecond() const
+{
+    return qint64(std::floor(double(m_compressionRatio) * m_settings.number(Setting::ComBaud)));
+}
+
 QString TransmitStatistics::throughputText() const
 {
-    const double bitsPerSecond = std::floor(double(m_compressionRatio) * m_settings.number(Setting::ComBaud));
-    return QStringLiteral("Throughput = ") + QString::number(qint64(bitsPerSecond)) + QStringLiteral(" BPS");
+    return QStringLiteral("Throughput = ") + QString::number(throughputBitsPerSecond()) + QStringLiteral(" BPS");
 }
 
 void TransmitStatistics::showThroughput()

@@ -24,6 +24,8 @@ public:
     // An archive made of uncompressed bytes that took compressed bytes.
     void countCompression(qint64 uncompressed, qint64 compressed);
     float compressionRatio() const { return m_compressionRatio; }
+    // The bits per second the data rate carries once compression is counted in.
+    qint64 throughputBitsPerSecond() const;
     qint64 uncompressedBytes() const { return m_uncompressedBytes; }
     qint64 compressedBytes() const { return m_compressedBytes; }
 

@@ -98,6 +98,28 @@ private slots:
         QCOMPARE(reply.body, QByteArray("<html><body>Status</body></html>"));
     }
 
+    void get_sharedAssets_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("contains");
+        QTest::newRow("script") << QByteArray("/status.js") << QByteArray("text/javascript; charset=utf-8")
+                                << QByteArray("fetch(\"/status\"");
+        QTest::newRow("style") << QByteArray("/status.css") << QByteArray("text/css; charset=utf-8")
+                               << QByteArray("svg.plot");
+    }
+    void get_sharedAssets()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, contains);
+        Fixture f;
+        const HttpReply reply = httpGet(f.start(), path);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header("Content-Type"), contentType);
+        QVERIFY(reply.body.contains(contains));
+    }
+
     void request_refusedWithStatus_data()
     {
         QTest::addColumn<QByteArray>("request");
