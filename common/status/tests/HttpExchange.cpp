@@ -68,3 +68,14 @@ HttpReply httpGet(quint16 port, const QByteArray &path)
 {
     return httpExchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
 }
+
+QByteArrayList linesMissing(const QByteArray &text, const QByteArrayList &expected)
+{
+    const QByteArrayList lines = text.split('\n');
+    QByteArrayList missing;
+    for (const QByteArray &line : expected) {
+        if (!lines.contains(line))
+            missing.append(line);
+    }
+    return missing;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QJsonObject>
 
 // One request to a listener on 127.0.0.1 and its reply, with the event loop running while
@@ -17,3 +18,6 @@ struct HttpReply
 
 HttpReply httpExchange(quint16 port, const QByteArray &request);
 HttpReply httpGet(quint16 port, const QByteArray &path);
+
+// The expected lines that a text such as a metrics page lacks.
+QByteArrayList linesMissing(const QByteArray &text, const QByteArrayList &expected);

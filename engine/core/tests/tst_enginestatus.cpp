@@ -95,8 +95,8 @@ private slots:
     void metrics_sameFiguresInTextFormat()
     {
         BusyEngine f;
-        const QList<QByteArray> lines = f.status.metrics().split('\n');
-        for (const QByteArray &expected : QList<QByteArray>{
+        const QByteArray metrics = f.status.metrics();
+        QCOMPARE(linesMissing(metrics, {
                  "# TYPE kestrova_queue_files gauge",
                  "kestrova_queue_files{priority=\"1\"} 2",
                  "kestrova_queue_files{priority=\"3\"} 1",
@@ -110,8 +110,9 @@ private slots:
                  "kestrova_port_keyed 0",
                  "kestrova_transmit_paused 0",
                  "kestrova_identification_due_minutes 12",
-             })
-            QVERIFY2(lines.contains(expected), expected.constData());
+                 }),
+                 QByteArrayList());
+        const QByteArrayList lines = metrics.split('\n');
         QCOMPARE(std::count_if(lines.begin(), lines.end(),
                                [](const QByteArray &line) { return line.startsWith("kestrova_queue_files{"); }),
                  10);

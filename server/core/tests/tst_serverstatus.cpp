@@ -76,8 +76,8 @@ private slots:
     {
         BusyServer f;
         QTRY_COMPARE(f.s.server.clients().clientList().rowCount(), 2);
-        const QList<QByteArray> lines = f.status.metrics().split('\n');
-        for (const QByteArray &expected : QList<QByteArray>{
+        const QByteArray metrics = f.status.metrics();
+        QCOMPARE(linesMissing(metrics, {
                  "# TYPE pellador_packets_served_total counter",
                  "pellador_feed_locked 1",
                  "pellador_feed_quality_percent 97",
@@ -86,9 +86,9 @@ private slots:
                  "pellador_clients_connected 2",
                  "pellador_clients_identified 2",
                  "pellador_host_master_online 1",
-             })
-            QVERIFY2(lines.contains(expected), expected.constData());
-        QVERIFY(!f.status.metrics().contains("example.org"));
+                 }),
+                 QByteArrayList());
+        QVERIFY(!metrics.contains("example.org"));
     }
 
     // The page opens with the serving timers on the configured port and closes at shutdown.
