@@ -9,7 +9,8 @@ namespace {
 
 constexpr int ReplyTimeoutMs = 5000;
 
-// The reply once its head and the body its Content-Length announces have come.
+} // namespace
+
 bool parseReply(const QByteArray &received, HttpReply &reply)
 {
     const qsizetype headEnd = received.indexOf("\r\n\r\n");
@@ -24,8 +25,6 @@ bool parseReply(const QByteArray &received, HttpReply &reply)
     reply.status = reply.head.split(' ').value(1).toInt();
     return true;
 }
-
-} // namespace
 
 QByteArray HttpReply::header(const QByteArray &name) const
 {

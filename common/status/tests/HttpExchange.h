@@ -16,6 +16,10 @@ struct HttpReply
     QJsonObject json() const;
 };
 
+// True once received holds a whole reply (its head and the body its Content-Length
+// announces), which reply then holds.
+bool parseReply(const QByteArray &received, HttpReply &reply);
+
 HttpReply httpExchange(quint16 port, const QByteArray &request);
 HttpReply httpGet(quint16 port, const QByteArray &path);
 

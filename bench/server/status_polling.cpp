@@ -1,0 +1,53 @@
+// The status page must not delay a packet: the real Pellador serves 500 reading clients
+// over a closed-loop feed, once alone and once while 100 concurrent page loads (the page,
+// its code and style, the figures) arrive ten times a second. The figures with polling
+// should stay within 1% of those without.
+
+#include "ServerProcess.h"
+#include "ServingRun.h"
+#include "StatusPoller.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int Clients = 500;
+constexpr long InFlight = 10;
+constexpr int LoadsPerBatch = 100;
+constexpr int PollIntervalMs = 100;
+
+void print(const char *caption, const ServingFigures &f)
+{
+    std::printf("%-22s %12.1f %10.1f %10.1f %14.3f %8d\n", caption, f.packetsPerSecond, f.medianMs, f.p99Ms,
+                f.cpuMsPerPacket, f.dropped);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    ServerProcess server;
+    if (!server.start())
+        return 1;
+    std::printf("Pellador with %d clients, status page polled by %d loads every %d ms\n", Clients, LoadsPerBatch,
+                PollIntervalMs);
+    std::printf("%-22s %12s %10s %10s %14s %8s\n", "", "packets/s", "median ms", "p99 ms", "cpu ms/packet",
+                "dropped");
+    const ServingFigures alone = measureServing(server, Clients, InFlight);
+    print("without polling", alone);
+    StatusPoller poller(server.statusPort(), LoadsPerBatch, PollIntervalMs);
+    const ServingFigures polled = measureServing(server, Clients, InFlight, [&poller] { poller.pump(); });
+    print("with polling", polled);
+    const double change = alone.packetsPerSecond > 0
+                              ? 100.0 * (polled.packetsPerSecond - alone.packetsPerSecond) / alone.packetsPerSecond
+                              : 0;
+    std::printf("page loads answered %ld, failed %ld; delivery rate change %+.2f%% (target within 1%%)\n",
+                poller.completed(), poller.failed(), change);
+    server.stop();
+    return std::fabs(change) <= 1.0 && poller.completed() > 0 ? 0 : 2;
+}
