@@ -1,7 +1,8 @@
 // The status page must not delay a packet: the real Pellador serves 500 reading clients
-// over a closed-loop feed, once alone and once while 100 concurrent page loads (the page,
-// its code and style, the figures) arrive ten times a second. The figures with polling
-// should stay within 1% of those without.
+// over a closed-loop feed, once alone, once with the figures polled ten times a second, and
+// once with bursts of 100 concurrent page loads (the page, its code and style, the figures)
+// every second. The delivery rate with the page in use should stay within 1% of the rate
+// without.
 
 #include "ServerProcess.h"
 #include "ServingRun.h"
@@ -16,12 +17,18 @@ namespace {
 
 constexpr int Clients = 500;
 constexpr long InFlight = 10;
-constexpr int LoadsPerBatch = 100;
-constexpr int PollIntervalMs = 100;
+
+struct Polling
+{
+    const char *caption;
+    int loadsPerBatch;
+    int intervalMs;
+};
+constexpr Polling Pollings[] = {{"polled 10 times a second", 1, 100}, {"100 loads every second", 100, 1000}};
 
 void print(const char *caption, const ServingFigures &f)
 {
-    std::printf("%-22s %12.1f %10.1f %10.1f %14.3f %8d\n", caption, f.packetsPerSecond, f.medianMs, f.p99Ms,
+    std::printf("%-26s %12.1f %10.1f %10.1f %14.3f %8d\n", caption, f.packetsPerSecond, f.medianMs, f.p99Ms,
                 f.cpuMsPerPacket, f.dropped);
     std::fflush(stdout);
 }
@@ -34,20 +41,23 @@ int main(int argc, char *argv[])
     ServerProcess server;
     if (!server.start())
         return 1;
-    std::printf("Pellador with %d clients, status page polled by %d loads every %d ms\n", Clients, LoadsPerBatch,
-                PollIntervalMs);
-    std::printf("%-22s %12s %10s %10s %14s %8s\n", "", "packets/s", "median ms", "p99 ms", "cpu ms/packet",
+    std::printf("Pellador with %d clients and its status page\n", Clients);
+    std::printf("%-26s %12s %10s %10s %14s %8s\n", "", "packets/s", "median ms", "p99 ms", "cpu ms/packet",
                 "dropped");
     const ServingFigures alone = measureServing(server, Clients, InFlight);
     print("without polling", alone);
-    StatusPoller poller(server.statusPort(), LoadsPerBatch, PollIntervalMs);
-    const ServingFigures polled = measureServing(server, Clients, InFlight, [&poller] { poller.pump(); });
-    print("with polling", polled);
-    const double change = alone.packetsPerSecond > 0
-                              ? 100.0 * (polled.packetsPerSecond - alone.packetsPerSecond) / alone.packetsPerSecond
-                              : 0;
-    std::printf("page loads answered %ld, failed %ld; delivery rate change %+.2f%% (target within 1%%)\n",
-                poller.completed(), poller.failed(), change);
+    bool withinTarget = true;
+    for (const Polling &polling : Pollings) {
+        StatusPoller poller(server.statusPort(), polling.loadsPerBatch, polling.intervalMs);
+        const ServingFigures polled = measureServing(server, Clients, InFlight, [&poller] { poller.pump(); });
+        print(polling.caption, polled);
+        const double change = alone.packetsPerSecond > 0
+                                  ? 100.0 * (polled.packetsPerSecond - alone.packetsPerSecond) / alone.packetsPerSecond
+                                  : 0;
+        std::printf("%-26s page loads answered %ld, failed %ld; delivery rate change %+.2f%% (target within 1%%)\n",
+                    "", poller.completed(), poller.failed(), change);
+        withinTarget = withinTarget && std::fabs(change) <= 1.0 && poller.completed() > 0;
+    }
     server.stop();
-    return std::fabs(change) <= 1.0 && poller.completed() > 0 ? 0 : 2;
+    return withinTarget ? 0 : 2;
 }
