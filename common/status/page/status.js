@@ -73,7 +73,13 @@ const StatusPage = (() => {
           const y = (height - bottom) - (height - bottom - 12) * sample.series[name][line] / top;
           return `${x.toFixed(1)},${y.toFixed(1)}`;
         });
-      svg.append(element("svg:polyline", { points: points.join(" "), stroke: Colours[line % Colours.length] }));
+      const colour = Colours[line % Colours.length];
+      svg.append(element("svg:polyline", { points: points.join(" "), stroke: colour }));
+      // The latest sample stands out, and a single one is visible at all.
+      if (points.length > 0) {
+        const [x, y] = points[points.length - 1].split(",");
+        svg.append(element("svg:circle", { cx: x, cy: y, r: 2.5, fill: colour }));
+      }
     }
     const figure = document.getElementById(id);
     const legend = element("div", { class: "legend" });

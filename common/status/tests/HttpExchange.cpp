@@ -1,6 +1,10 @@
 #include "HttpExchange.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QTest>
@@ -8,6 +12,28 @@
 namespace {
 
 constexpr int ReplyTimeoutMs = 5000;
+constexpr int BrowserTimeoutMs = 60000;
+
+QString browserPath()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("chromium"));
+}
+
+// One headless Chromium run on the page; its standard output.
+QByteArray runBrowser(const QStringList &mode, const QString &url)
+{
+    QProcess browser;
+    browser.start(browserPath(), QStringList{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                                             QStringLiteral("--disable-gpu"), QStringLiteral("--hide-scrollbars"),
+                                             QStringLiteral("--window-size=1100,1100"),
+                                             QStringLiteral("--virtual-time-budget=4000")}
+                                     + mode + QStringList{url});
+    if (!QTest::qWaitFor([&browser] { return browser.state() == QProcess::NotRunning; }, BrowserTimeoutMs)) {
+        browser.kill();
+        browser.waitForFinished();
+    }
+    return browser.readAllStandardOutput();
+}
 
 } // namespace
 
@@ -77,4 +103,19 @@ QByteArrayList linesMissing(const QByteArray &text, const QByteArrayList &expect
             missing.append(line);
     }
     return missing;
+}
+
+bool browserInstalled()
+{
+    return !browserPath().isEmpty();
+}
+
+QByteArray renderedPage(quint16 port, const QByteArray &path, const QString &screenshotPath)
+{
+    if (!browserInstalled())
+        return {};
+    const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QString::fromLatin1(path));
+    QDir().mkpath(QFileInfo(screenshotPath).path());
+    runBrowser({QStringLiteral("--screenshot=") + screenshotPath}, url);
+    return runBrowser({QStringLiteral("--dump-dom")}, url);
 }

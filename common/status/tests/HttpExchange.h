@@ -25,3 +25,9 @@ HttpReply httpGet(quint16 port, const QByteArray &path);
 
 // The expected lines that a text such as a metrics page lacks.
 QByteArrayList linesMissing(const QByteArray &text, const QByteArrayList &expected);
+
+// The page at path on 127.0.0.1:port as headless Chromium leaves it once its scripts have
+// run for a few seconds, with a screenshot saved as screenshotPath. Empty when no Chromium
+// is installed; the event loop runs meanwhile, so a listener in this thread answers.
+QByteArray renderedPage(quint16 port, const QByteArray &path, const QString &screenshotPath);
+bool browserInstalled();

@@ -8,6 +8,7 @@
 #include "RegistryKeys.h"
 #include "RegistryStore.h"
 #include "SettingNames.h"
+#include "StatusListener.h"
 #include "TestEnvironment.h"
 #include "TransmitStatistics.h"
 
@@ -147,6 +148,25 @@ private slots:
         engine.stop(window);
         QCOMPARE(engine.statusPort(), quint16(0));
         QCOMPARE(httpGet(port, "/status").status, 0);
+    }
+
+    // The page as a browser shows it: the figures of the first refresh and the three plots.
+    void page_rendersTheFiguresInABrowser()
+    {
+        if (!browserInstalled())
+            QSKIP("Chromium is not installed: the page is not rendered (apt-get install chromium)");
+        BusyEngine f;
+        StatusListener listener(f.status);
+        StatusSettings settings;
+        settings.port = freePort();
+        QVERIFY(listener.start(settings));
+        const QByteArray dom = renderedPage(listener.port(), "/", STATUS_SCREENSHOTS "/kestrova-status.png");
+        QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
+        QVERIFY(dom.contains("<td class=\"\">WARNING.TXT (priority 3, block 3 of 7)</td>"));
+        QVERIFY(dom.contains("<th>Fills sent today</th><td class=\"number\">2</td>"));
+        QVERIFY(dom.contains("<th>Throughput (bits/s)</th><td class=\"number\">3600</td>"));
+        for (const char *series : {"throughput", "feed", "queues"})
+            QVERIFY2(dom.contains(QByteArray("data-series=\"") + series + "\""), series);
     }
 
     void startWithoutStatusPort_servesNoPage()

@@ -91,6 +91,26 @@ private slots:
         QVERIFY(!metrics.contains("example.org"));
     }
 
+    // The page as a browser shows it: the figures of the first refresh and the three plots.
+    void page_rendersTheFiguresInABrowser()
+    {
+        if (!browserInstalled())
+            QSKIP("Chromium is not installed: the page is not rendered (apt-get install chromium)");
+        BusyServer f;
+        QTRY_COMPARE(f.s.server.clients().clientList().rowCount(), 2);
+        StatusListener listener(f.status);
+        StatusSettings settings;
+        settings.port = freeTcpPort();
+        QVERIFY(listener.start(settings));
+        const QByteArray dom = renderedPage(listener.port(), "/", STATUS_SCREENSHOTS "/pellador-status.png");
+        QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
+        QVERIFY(dom.contains("<th>Locked on</th><td class=\"\">E</td>"));
+        QVERIFY(dom.contains("<th>Data quality (%)</th><td class=\"number\">97</td>"));
+        QVERIFY(dom.contains("<td class=\"\">second@example.org 2</td>"));
+        for (const char *series : {"served", "clients", "quality"})
+            QVERIFY2(dom.contains(QByteArray("data-series=\"") + series + "\""), series);
+    }
+
     // The page opens with the serving timers on the configured port and closes at shutdown.
     void startAndStop_openAndCloseThePage()
     {
