@@ -1,11 +1,13 @@
 #include "HttpExchange.h"
 
+#include "StatusListener.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -110,12 +112,20 @@ bool browserInstalled()
     return !browserPath().isEmpty();
 }
 
-QByteArray renderedPage(quint16 port, const QByteArray &path, const QString &screenshotPath)
+QByteArray renderedPage(const StatusSource &source, const QString &screenshotName)
 {
-    if (!browserInstalled())
+    StatusListener listener(source);
+    StatusSettings settings;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        settings.port = probe.serverPort();
+    }
+    if (!browserInstalled() || !listener.start(settings))
         return {};
-    const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QString::fromLatin1(path));
-    QDir().mkpath(QFileInfo(screenshotPath).path());
-    runBrowser({QStringLiteral("--screenshot=") + screenshotPath}, url);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(listener.port());
+    const QString screenshots = QStringLiteral(STATUS_SCREENSHOTS);
+    QDir().mkpath(screenshots);
+    runBrowser({QStringLiteral("--screenshot=") + screenshots + QLatin1Char('/') + screenshotName}, url);
     return runBrowser({QStringLiteral("--dump-dom")}, url);
 }

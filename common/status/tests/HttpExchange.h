@@ -26,8 +26,11 @@ HttpReply httpGet(quint16 port, const QByteArray &path);
 // The expected lines that a text such as a metrics page lacks.
 QByteArrayList linesMissing(const QByteArray &text, const QByteArrayList &expected);
 
-// The page at path on 127.0.0.1:port as headless Chromium leaves it once its scripts have
-// run for a few seconds, with a screenshot saved as screenshotPath. Empty when no Chromium
-// is installed; the event loop runs meanwhile, so a listener in this thread answers.
-QByteArray renderedPage(quint16 port, const QByteArray &path, const QString &screenshotPath);
+class StatusSource;
+
+// The status page of source, served on a free loopback port, as headless Chromium leaves it
+// once its scripts have run for a few seconds, with a screenshot saved as screenshotName in
+// the build directory's screenshots/. Empty when no Chromium is installed or the page could
+// not be served; the event loop runs meanwhile.
+QByteArray renderedPage(const StatusSource &source, const QString &screenshotName);
 bool browserInstalled();

@@ -8,7 +8,6 @@
 #include "RegistryKeys.h"
 #include "RegistryStore.h"
 #include "SettingNames.h"
-#include "StatusListener.h"
 #include "TestEnvironment.h"
 #include "TransmitStatistics.h"
 
@@ -156,11 +155,7 @@ private slots:
         if (!browserInstalled())
             QSKIP("Chromium is not installed: the page is not rendered (apt-get install chromium)");
         BusyEngine f;
-        StatusListener listener(f.status);
-        StatusSettings settings;
-        settings.port = freePort();
-        QVERIFY(listener.start(settings));
-        const QByteArray dom = renderedPage(listener.port(), "/", STATUS_SCREENSHOTS "/kestrova-status.png");
+        const QByteArray dom = renderedPage(f.status, "kestrova-status.png");
         QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
         QVERIFY(dom.contains("<td class=\"\">WARNING.TXT (priority 3, block 3 of 7)</td>"));
         QVERIFY(dom.contains("<th>Fills sent today</th><td class=\"number\">2</td>"));

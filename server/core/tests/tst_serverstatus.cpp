@@ -98,11 +98,7 @@ private slots:
             QSKIP("Chromium is not installed: the page is not rendered (apt-get install chromium)");
         BusyServer f;
         QTRY_COMPARE(f.s.server.clients().clientList().rowCount(), 2);
-        StatusListener listener(f.status);
-        StatusSettings settings;
-        settings.port = freeTcpPort();
-        QVERIFY(listener.start(settings));
-        const QByteArray dom = renderedPage(listener.port(), "/", STATUS_SCREENSHOTS "/pellador-status.png");
+        const QByteArray dom = renderedPage(f.status, "pellador-status.png");
         QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
         QVERIFY(dom.contains("<th>Locked on</th><td class=\"\">E</td>"));
         QVERIFY(dom.contains("<th>Data quality (%)</th><td class=\"number\">97</td>"));
