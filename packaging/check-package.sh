@@ -26,7 +26,8 @@ done
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q "libqt6core6" <<<"$depends" || fail "shared-library dependencies missing: $depends"
 grep -q "adduser" <<<"$depends" || fail "adduser missing from Depends: $depends"
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -q "postinst" || fail "no postinst"
+control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
+grep -q "postinst" <<<"$control" || fail "no postinst"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"

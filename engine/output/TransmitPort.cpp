@@ -7,7 +7,10 @@
 #include "ErrorReport.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
+#include "RunMode.h"
 #include "RunTimeError.h"
+
+#include <QTextStream>
 
 #include <cmath>
 
@@ -35,10 +38,16 @@ void TransmitPort::OpenComPort()
     const QString portCaption = m_settings.text(Setting::ComPort);
     try {
         openAndKey();
-    } catch (const RunTimeError &) {
+    } catch (const RunTimeError &error) {
         const QString message = QStringLiteral("Unable to open Com Port # ") + portCaption + u'.';
         m_mainLabels.setText(MainLabels::DataRate, message);
         m_settings.setText(Setting::CommMessage, message);
+        // Without a screen nobody reads the label: the operator of a service reads the log.
+        if (RunMode::headless()) {
+            const QString line = message + u' ' + error.description;
+            WriteLog(QStringLiteral("ComPort"), line);
+            QTextStream(stderr) << "Kestrova: " << line << Qt::endl;
+        }
         return;
     }
     m_keyingUp = true;

@@ -128,6 +128,22 @@ private slots:
         QVERIFY(env.readBytes("server/BBLog.txt").contains(naming.toUtf8()));
     }
 
+    void kestrovaHeadless_missingSerialDevice_saysSoAndKeepsRunning()
+    {
+        TestEnvironment env;
+        RegistryStore().write(RegistryKeys::HalvanePorts, "COM1", env.path("no-such-device"));
+        QProcess engine;
+        engine.setProcessEnvironment(bareEnvironment());
+        engine.start(KESTROVA_PROGRAM, headlessArguments(env, "engine"));
+        const QByteArray line = "Unable to open Com Port # 1.";
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("engine/KvLog.txt").contains(line), 30000);
+        QVERIFY(engine.state() == QProcess::Running);
+        engine.terminate();
+        QVERIFY(engine.waitForFinished(20000));
+        QCOMPARE(engine.exitCode(), 0);
+        QVERIFY(engine.readAllStandardError().contains(line));
+    }
+
     // The whole station without a display: a product dropped into the ingest directory
     // reaches the serial line and a ByteBlaster client.
     void headlessStation_productReachesTheLineAndAClient()

@@ -55,7 +55,8 @@ private slots:
         QSignalSpy disconnected(&link, &HostMasterLink::disconnected);
         QCOMPARE(link.send("WhatsMyIP?").error, HostMasterLink::NotConnected);
 
-        link.connectTo("127.0.0.1", freeTcpPort());
+        const RefusingTcpPort refusing;
+        link.connectTo("127.0.0.1", refusing.port());
         QTRY_COMPARE(connected.size(), 1);
         QCOMPARE(connected.first().first().toInt(), 10061);
         QCOMPARE(disconnected.size(), 0);

@@ -84,7 +84,9 @@ private slots:
         QFETCH(QString, require);
         QFETCH(QString, line);
         TestEnvironment env;
-        ServerUnderTest s(env, {{"RequireHostMaster", require}, {"HostMasterPort", QString::number(freeTcpPort())}});
+        // A free port could be taken by another test's listener before the link tries it.
+        const RefusingTcpPort hostMasterPort;
+        ServerUnderTest s(env, {{"RequireHostMaster", require}, {"HostMasterPort", QString::number(hostMasterPort.port())}});
         QTRY_COMPARE(serverLogLines(env).filter("Host "), QStringList{hostLine(line)});
         QCOMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
         QVERIFY(env.errors.shown.isEmpty());
