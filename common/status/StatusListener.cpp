@@ -5,7 +5,6 @@
 #include "StatusSource.h"
 
 #include <QFile>
-#include <QHash>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -14,11 +13,11 @@ namespace {
 
 const QString LogSource = QStringLiteral("StatusPage");
 
-// The code and style the pages share, by path and content type.
-const QHash<QString, QString> Assets = {
-    {QStringLiteral("/status.css"), QStringLiteral("text/css; charset=utf-8")},
-    {QStringLiteral("/status.js"), QStringLiteral("text/javascript; charset=utf-8")},
-};
+QByteArray resource(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -29,6 +28,16 @@ StatusListener::StatusListener(const StatusSource &source, QObject *parent)
 }
 
 StatusListener::~StatusListener() = default;
+
+QHash<QString, StatusListener::Asset> StatusListener::pageAssets(const StatusSource &source)
+{
+    return {
+        {QStringLiteral("/"), {"text/html; charset=utf-8", resource(source.pageResource())}},
+        {QStringLiteral("/status.css"), {"text/css; charset=utf-8", resource(QStringLiteral(":/status/status.css"))}},
+        {QStringLiteral("/status.js"),
+         {"text/javascript; charset=utf-8", resource(QStringLiteral(":/status/status.js"))}},
+    };
+}
 
 bool StatusListener::start(const StatusSettings &settings)
 {
@@ -44,6 +53,7 @@ bool StatusListener::start(const StatusSettings &settings)
         return false;
     }
     m_server = server;
+    m_assets = pageAssets(m_source);
     bind(m_server);
     WriteLog(LogSource, QStringLiteral("Listening on %1:%2").arg(settings.address.toString()).arg(port()));
     return true;
@@ -60,25 +70,34 @@ quint16 StatusListener::port() const
     return m_server ? m_server->serverPort() : 0;
 }
 
+template<typename Read>
+const QByteArray &StatusListener::fresh(Figures &figures, Read read)
+{
+    if (!figures.readAt.isValid() || figures.readAt.hasExpired(FiguresMaxAgeMs)) {
+        figures.text = read();
+        figures.readAt.start();
+    }
+    return figures.text;
+}
+
 bool StatusListener::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const QString path = request.url().path();
-    const QString asset = Assets.value(path);
-    const bool known = path == QStringLiteral("/") || path == QStringLiteral("/status")
-                       || path == QStringLiteral("/metrics") || !asset.isEmpty();
+    const auto asset = m_assets.constFind(path);
+    const bool figures = path == QStringLiteral("/status") || path == QStringLiteral("/metrics");
     QHttpServerResponder responder = makeResponder(request, socket);
-    if (!known) {
+    if (!figures && asset == m_assets.cend()) {
         responder.write(QHttpServerResponder::StatusCode::NotFound);
     } else if (request.method() != QHttpServerRequest::Method::Get) {
         responder.write({{"Allow", "GET"}}, QHttpServerResponder::StatusCode::MethodNotAllowed);
     } else if (path == QStringLiteral("/status")) {
-        responder.write(QJsonDocument(m_source.status()).toJson(QJsonDocument::Compact), "application/json");
+        responder.write(fresh(m_status, [this] { return QJsonDocument(m_source.status()).toJson(QJsonDocument::Compact); }),
+                        "application/json");
     } else if (path == QStringLiteral("/metrics")) {
-        responder.write(m_source.metrics(), "text/plain; version=0.0.4; charset=utf-8");
-    } else if (!asset.isEmpty()) {
-        responder.write(resource(QStringLiteral(":/status") + path), asset.toLatin1());
+        responder.write(fresh(m_metrics, [this] { return m_source.metrics(); }),
+                        "text/plain; version=0.0.4; charset=utf-8");
     } else {
-        responder.write(resource(m_source.pageResource()), "text/html; charset=utf-8");
+        responder.write(asset->content, asset->contentType);
     }
     return true;
 }
@@ -86,10 +105,4 @@ bool StatusListener::handleRequest(const QHttpServerRequest &request, QTcpSocket
 void StatusListener::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
-}
-
-QByteArray StatusListener::resource(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

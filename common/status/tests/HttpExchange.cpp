@@ -83,8 +83,8 @@ HttpReply httpExchange(quint16 port, const QByteArray &request)
             sent = true;
         }
         received += socket.readAll();
-        if (parseReply(received, reply) || (sent && socket.state() == QAbstractSocket::UnconnectedState)
-            || socket.error() == QAbstractSocket::ConnectionRefusedError)
+        // Refused, or closed by the listener, even before this loop saw it connected.
+        if (parseReply(received, reply) || socket.error() != QAbstractSocket::UnknownSocketError)
             break;
         QTest::qWait(5);
     }

@@ -1,12 +1,14 @@
 #include "HttpExchange.h"
 #include "MetricsText.h"
 #include "ActivityLog.h"
+#include "BoundedTcpServer.h"
 #include "RegistryStore.h"
 #include "StatusListener.h"
 #include "StatusSource.h"
 #include "TestEnvironment.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -158,6 +160,43 @@ private slots:
         Fixture f;
         const quint16 port = f.start();
         QVERIFY(httpExchange(port, request).status != 200);
+        QCOMPARE(httpGet(port, "/status").status, 200);
+    }
+
+    // A request dribbled in small pieces meets the same limit as one sent at once.
+    void dribbledOversizedRequest_isCutAndTheListenerServesOn()
+    {
+        Fixture f;
+        const quint16 port = f.start();
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET /status HTTP/1.1\r\nHost: x\r\n");
+        for (int piece = 0; piece < 40 && socket.state() == QAbstractSocket::ConnectedState; ++piece) {
+            socket.write("X-Padding-" + QByteArray::number(piece) + ": " + QByteArray(1000, 'a') + "\r\n");
+            socket.flush();
+            QTest::qWait(5);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 5000);
+        QVERIFY(socket.readAll().isEmpty());
+        QCOMPARE(httpGet(port, "/status").status, 200);
+    }
+
+    // Connections beyond the limit are closed unanswered; a freed place serves again.
+    void connectionsBeyondTheLimit_areClosed()
+    {
+        Fixture f;
+        const quint16 port = f.start();
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < BoundedTcpServer::MaxConnections; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+            QVERIFY(idle.back()->waitForConnected(5000));
+        }
+        QTest::qWait(50);
+        QCOMPARE(httpGet(port, "/status").status, 0);
+        idle.pop_back();
+        QTest::qWait(50);
         QCOMPARE(httpGet(port, "/status").status, 200);
     }
 
