@@ -83,6 +83,7 @@ public:
     QueueState &queues() { return *m_queues; }
     TransmitStatistics &statistics() { return *m_statistics; }
     MainTick &mainTick() { return *m_tick; }
+    const FeedSender &feed() const { return *m_feed; }
     Schedule &schedule() { return *m_schedule; }
     BlockCompression &blockCompression() { return *m_blockCompression; }
     const IngestLauncher &ingestLauncher() const { return *m_launcher; }

@@ -1,6 +1,8 @@
 #include "EngineStatus.h"
 
+#include "Clock.h"
 #include "Engine.h"
+#include "FeedSender.h"
 #include "MainTick.h"
 #include "MetricsText.h"
 #include "QueueState.h"
@@ -17,6 +19,12 @@ QJsonValue sendingJson(const QueueState::Sending &sending)
     if (sending.file.isEmpty())
         return QJsonValue::Null;
     return QJsonObject{{"file", sending.file}, {"block", sending.block}, {"totalBlocks", sending.totalBlocks}};
+}
+
+QJsonObject transmitCycleJson(const MainTick::TransmitCycle &cycle)
+{
+    return {{"phase", cycle.phase},
+            {"secondsLeft", cycle.secondsLeft ? QJsonValue(*cycle.secondsLeft) : QJsonValue(QJsonValue::Null)}};
 }
 
 } // namespace
@@ -46,6 +54,7 @@ QJsonObject EngineStatus::status() const
         {"queues", queueList},
         {"sending", sending},
         {"filesSentToday", statistics.filesSentTotal()},
+        {"bytesSentToday", statistics.BytesSent},
         {"fillsSentToday", statistics.FillsSent},
         {"throughputBitsPerSecond", statistics.throughputBitsPerSecond()},
         {"compressionRatio", double(statistics.compressionRatio())},
@@ -54,8 +63,10 @@ QJsonObject EngineStatus::status() const
                      {"keyed", port.ComPortOpen() && port.port().requestToSend()},
                      {"reopening", port.isReopening()},
                      {"paused", m_engine.isPausing()}}},
+        {"transmitCycle", transmitCycleJson(m_engine.mainTick().transmitCycle(Clock::current().now()))},
         {"packetHost", m_engine.settings().packetHost()},
         {"feedSequence", m_engine.mainTick().feedSequence()},
+        {"feedDatagramsSent", m_engine.feed().datagramsSent()},
         {"minutesToIdentification", m_engine.settings().number(Setting::TimeLeft)},
     };
 }
@@ -73,6 +84,10 @@ QByteArray EngineStatus::metrics() const
     for (const QJsonValue &queue : figures["queues"].toArray())
         text.sample("kestrova_files_sent_today", queue["filesSentToday"].toDouble(),
                     {{"priority", QString::number(queue["priority"].toInt())}});
+    text.single("kestrova_bytes_sent_today", Type::Gauge, "Packet bytes handed to the serial port since midnight.",
+                figures["bytesSentToday"].toDouble());
+    text.single("kestrova_feed_datagrams_sent_total", Type::Counter, "Feed datagrams sent since start-up.",
+                figures["feedDatagramsSent"].toDouble());
     text.single("kestrova_fills_sent_today", Type::Gauge, "Fill files inserted since midnight.",
                 figures["fillsSentToday"].toDouble());
     text.single("kestrova_throughput_bits_per_second", Type::Gauge,
@@ -83,6 +98,10 @@ QByteArray EngineStatus::metrics() const
     text.single("kestrova_port_keyed", Type::Gauge, "1 while the transmitter is keyed.", port["keyed"].toBool());
     text.single("kestrova_transmit_paused", Type::Gauge, "1 during the transmit time limit's pause.",
                 port["paused"].toBool());
+    if (!figures["transmitCycle"]["secondsLeft"].isNull())
+        text.single("kestrova_transmit_cycle_seconds_left", Type::Gauge,
+                    "Seconds to the transmit time limit's next pause or resumption.",
+                    figures["transmitCycle"]["secondsLeft"].toDouble());
     text.single("kestrova_feed_sequence", Type::Gauge, "Sequence number of the last feed datagram (1 to 60).",
                 figures["feedSequence"].toDouble());
     text.single("kestrova_identification_due_minutes", Type::Gauge, "Minutes to the next Morse identification.",

@@ -90,6 +90,7 @@ void TransmitStatistics::logDaily(bool resetAfterwards)
     m_uncompressedBytes = 0;
     m_compressedBytes = 0;
     FillsSent = 0;
+    BytesSent = 0;
     FilesSent.fill(0);
     MaxCount.fill(0);
 }

@@ -40,6 +40,7 @@ public:
     std::array<qint32, PriorityCount> FilesSent = {}; // files started since midnight
     std::array<qint32, PriorityCount> MaxCount = {};  // longest queue seen at a file's start since midnight
     qint32 FillsSent = 0;                             // fill insertions since midnight
+    qint64 BytesSent = 0;                             // packet bytes handed to the serial port since midnight
 
 private:
     QString throughputText() const;

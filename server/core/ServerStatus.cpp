@@ -8,15 +8,19 @@
 
 namespace {
 
-// A lstClients line, "001 - 192.0.2.7 identity detail", as its parts.
-QJsonObject clientJson(const QString &line)
+QJsonObject clientJson(const ClientRecord &client)
 {
-    const qsizetype addressAt = line.indexOf(QStringLiteral(" - "));
-    const QString rest = line.mid(addressAt + 3);
-    const qsizetype identityAt = rest.indexOf(QLatin1Char(' '));
-    return {{"id", line.left(addressAt).toInt()},
-            {"address", rest.left(identityAt)},
-            {"identification", identityAt < 0 ? QString() : rest.mid(identityAt + 1)}};
+    return {{"id", client.connectionId},
+            {"address", client.address},
+            {"connectedSince", client.connectedAt.toString(Qt::ISODate)},
+            {"identified", client.verified},
+            {"identity", client.identity},
+            {"detail", client.detail}};
+}
+
+QString hostLinkText(HostLinkState state)
+{
+    return state == HostLinkState::Online ? QStringLiteral("Online") : QStringLiteral("Offline");
 }
 
 } // namespace
@@ -25,9 +29,9 @@ QJsonObject ServerStatus::status() const
 {
     FeedIntake &feed = m_server.feed();
     ClientSessions &clients = m_server.clients();
-    QJsonArray identified;
-    for (const QString &line : clients.clientList().stringList())
-        identified.append(clientJson(line));
+    QJsonArray connected;
+    for (const ClientRecord &client : clients.connectedClients())
+        connected.append(clientJson(client));
     return QJsonObject{
         {"program", QStringLiteral("Pellador")},
         {"feed",
@@ -40,11 +44,12 @@ QJsonObject ServerStatus::status() const
         {"packetsServed", qint64(m_server.loop().packetsServed())},
         {"pending", int(m_server.queue().size())},
         {"clientsConnected", clients.listener().connectionCount()},
+        {"clientsIdentified", int(clients.clientList().rowCount())},
         {"maxClients", m_server.settings().MaxUsers},
-        {"clients", identified},
+        {"clients", connected},
         {"servers", QJsonArray::fromStringList(m_server.lists().servers())},
         {"satelliteServers", QJsonArray::fromStringList(m_server.lists().satelliteServers())},
-        {"hostMasterOnline", m_server.hostMaster().state() == HostLinkState::Online},
+        {"hostMaster", hostLinkText(m_server.hostMaster().state())},
     };
 }
 
@@ -64,11 +69,11 @@ QByteArray ServerStatus::metrics() const
     text.single("pellador_clients_connected", Type::Gauge, "Client connections open.",
                 figures["clientsConnected"].toDouble());
     text.single("pellador_clients_identified", Type::Gauge, "Connected clients that have identified.",
-                figures["clients"].toArray().size());
+                figures["clientsIdentified"].toDouble());
     text.single("pellador_clients_max", Type::Gauge, "Clients allowed at once.", figures["maxClients"].toDouble());
     text.single("pellador_server_list_entries", Type::Gauge, "Entries of the server list.",
                 figures["servers"].toArray().size());
     text.single("pellador_host_master_online", Type::Gauge, "1 while the host-master link is up.",
-                figures["hostMasterOnline"].toBool());
+                figures["hostMaster"].toString() == QStringLiteral("Online"));
     return text.text();
 }

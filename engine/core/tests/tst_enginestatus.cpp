@@ -37,9 +37,11 @@ private:
             statistics.FilesSent[2] = 4;
             statistics.MaxCount[6] = 9;
             statistics.FillsSent = 2;
+            statistics.BytesSent = 5 * 1116;
             statistics.countCompression(3000, 1000);
             engine.settings().setText(Setting::TimeLeft, "12");
             engine.settings().setText(Setting::ComBaud, "1200");
+            engine.settings().setText(Setting::TxUpTime, "0");
         }
 
         TestEnvironment env;
@@ -83,6 +85,9 @@ private slots:
         const QJsonObject status = f.status.status();
         QCOMPARE(status["filesSentToday"].toInt(), 9);
         QCOMPARE(status["fillsSentToday"].toInt(), 2);
+        QCOMPARE(status["bytesSentToday"].toInt(), 5580);
+        QCOMPARE(status["feedDatagramsSent"].toInt(), 0);
+        QCOMPARE(status["transmitCycle"].toObject(), (QJsonObject{{"phase", "unlimited"}, {"secondsLeft", QJsonValue::Null}}));
         QCOMPARE(status["compressionRatio"].toDouble(), 3.0);
         QCOMPARE(status["throughputBitsPerSecond"].toInteger(), 3600); // 1200 baud, 3:1
         QCOMPARE(status["port"].toObject(),
@@ -104,6 +109,8 @@ private slots:
                  "kestrova_queue_files{priority=\"10\"} 0",
                  "kestrova_files_sent_today{priority=\"3\"} 4",
                  "kestrova_fills_sent_today 2",
+                 "kestrova_bytes_sent_today 5580",
+                 "kestrova_feed_datagrams_sent_total 0",
                  "kestrova_throughput_bits_per_second 3600",
                  "kestrova_compression_ratio 3",
                  "kestrova_port_open 0",
@@ -128,6 +135,7 @@ private slots:
             RegistryStore store;
             store.selectRoot();
             store.write(RegistryKeys::KestrovaSettings, "StatusPort", QString::number(port));
+            store.write(RegistryKeys::KestrovaSettings, "TxUpTime", "5");
         }
         Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
         FakeEngineWindow window;
@@ -140,6 +148,8 @@ private slots:
         QCOMPARE(reply.json()["program"].toString(), "Kestrova");
         QCOMPARE(reply.json()["port"].toObject()["open"].toBool(), true);
         QCOMPARE(reply.json()["port"].toObject()["keyed"].toBool(), true);
+        // Started at 10:00:00 with a five-minute limit: the pause begins at 10:06:00.
+        QCOMPARE(reply.json()["transmitCycle"].toObject(), (QJsonObject{{"phase", "transmitting"}, {"secondsLeft", 360}}));
         const HttpReply page = httpGet(port, "/");
         QCOMPARE(page.status, 200);
         QVERIFY(page.body.contains("<title>Kestrova - Status</title>"));

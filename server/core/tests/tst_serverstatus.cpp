@@ -21,6 +21,7 @@ private:
             : s(env, extra)
         {
             linked = s.waitForHostMaster();
+            connectedAt = env.clock.now();
             clients = s.connectClients(2);
             clients[0]->sendLogon("ByteBlast Client|NM-first@example.org|V2");
             clients[1]->sendLogon("ByteBlast Client|NM-second@example.org|V2");
@@ -31,6 +32,7 @@ private:
         TestEnvironment env;
         ServerUnderTest s;
         bool linked = false;
+        QDateTime connectedAt;
         std::vector<std::unique_ptr<ByteBlasterClient>> clients;
         ServerStatus status{s.server};
     };
@@ -53,14 +55,18 @@ private slots:
         QCOMPARE(status["pending"].toInt(), 2);
         QCOMPARE(status["clientsConnected"].toInt(), 2);
         QCOMPARE(status["maxClients"].toInt(), f.s.server.settings().MaxUsers);
+        QCOMPARE(status["clientsIdentified"].toInt(), 2);
+        const QString since = f.connectedAt.toString(Qt::ISODate);
         QCOMPARE(status["clients"].toArray(),
-                 (QJsonArray{QJsonObject{{"id", 1}, {"address", "127.0.0.1"}, {"identification", "first@example.org 2"}},
-                             QJsonObject{{"id", 2}, {"address", "127.0.0.1"}, {"identification", "second@example.org 2"}}}));
+                 (QJsonArray{QJsonObject{{"id", 1}, {"address", "127.0.0.1"}, {"connectedSince", since},
+                                         {"identified", true}, {"identity", "first@example.org"}, {"detail", "2"}},
+                             QJsonObject{{"id", 2}, {"address", "127.0.0.1"}, {"connectedSince", since},
+                                         {"identified", true}, {"identity", "second@example.org"}, {"detail", "2"}}}));
         QCOMPARE(status["servers"].toArray(), QJsonArray::fromStringList(f.s.server.lists().servers()));
         QVERIFY(!status["servers"].toArray().isEmpty());
         QCOMPARE(status["satelliteServers"].toArray(), QJsonArray::fromStringList(f.s.server.lists().satelliteServers()));
         QVERIFY(f.linked);
-        QCOMPARE(status["hostMasterOnline"].toBool(), true);
+        QCOMPARE(status["hostMaster"].toString(), "Online");
     }
 
     void status_servedPacketsAreCounted()
