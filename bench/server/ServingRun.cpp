@@ -18,7 +18,7 @@ constexpr long WarmUpPackets = 100;
 
 } // namespace
 
-ServingFigures measureServing(ServerProcess &server, int clients, long inFlight, const std::function<void()> &between)
+ServingFigures measureServing(ServerProcess &server, int clients, long inFlight)
 {
     ClientSwarm swarm(server.clientPort(), clients);
     swarm.settle();
@@ -41,8 +41,6 @@ ServingFigures measureServing(ServerProcess &server, int clients, long inFlight,
             feeder.send(long(sent.size()));
         }
         swarm.poll(1, onReached);
-        if (between)
-            between();
         if (firstMeasured < 0 && long(done.size()) >= WarmUpPackets) {
             firstMeasured = long(done.size());
             measureStart = Clock::now();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class ServerProcess;
 
 constexpr double ServingMeasureSeconds = 10.0;
@@ -19,7 +17,4 @@ struct ServingFigures
     int connected = 0;
 };
 
-// between runs after every wait for the clients' data, for work of the caller's own
-// (such as other requests to the server) in the same loop.
-ServingFigures measureServing(ServerProcess &server, int clients, long inFlight,
-                              const std::function<void()> &between = {});
+ServingFigures measureServing(ServerProcess &server, int clients, long inFlight);

@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     bool withinTarget = true;
     for (const Polling &polling : Pollings) {
         StatusPoller poller(server.statusPort(), polling.loadsPerBatch, polling.intervalMs);
-        const ServingFigures polled = measureServing(server, Clients, InFlight, [&poller] { poller.pump(); });
+        const ServingFigures polled = measureServing(server, Clients, InFlight);
         print(polling.caption, polled);
         const double change = alone.packetsPerSecond > 0
                                   ? 100.0 * (polled.packetsPerSecond - alone.packetsPerSecond) / alone.packetsPerSecond

@@ -5,6 +5,8 @@
 BoundedTcpServer::BoundedTcpServer(QObject *parent)
     : QTcpServer(parent)
 {
+    // A burst of page loads waits in the accept queue rather than being refused by it.
+    setListenBacklogSize(MaxConnections);
     m_watch.setInterval(1000);
     connect(&m_watch, &QTimer::timeout, this, &BoundedTcpServer::closeOverdue);
 }

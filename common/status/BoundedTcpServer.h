@@ -17,7 +17,7 @@ class BoundedTcpServer : public QTcpServer
     Q_OBJECT
 
 public:
-    static constexpr int MaxConnections = 32;
+    static constexpr int MaxConnections = 128;
     static constexpr qint64 MaxRequestBytes = 16 * 1024;
     static constexpr int RequestDeadlineMs = 10'000;
     static constexpr int IdleLimitMs = 60'000;

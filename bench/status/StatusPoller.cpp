@@ -2,7 +2,6 @@
 
 #include "HttpExchange.h"
 
-#include <QCoreApplication>
 #include <QTcpSocket>
 
 namespace {
@@ -15,24 +14,38 @@ const QList<QByteArray> PagePaths = {"/", "/status.js", "/status.css", "/status"
 StatusPoller::StatusPoller(quint16 port, int loadsPerBatch, int pollIntervalMs)
     : m_port(port)
     , m_loadsPerBatch(loadsPerBatch)
-    , m_pollIntervalMs(pollIntervalMs)
 {
+    m_timer = new QTimer(this);
+    m_timer->setInterval(pollIntervalMs);
+    // The timer moves with its parent.
+    moveToThread(&m_thread);
+    connect(m_timer, &QTimer::timeout, this, &StatusPoller::startBatch);
+    connect(&m_thread, &QThread::started, m_timer, qOverload<>(&QTimer::start));
+    connect(&m_thread, &QThread::started, this, &StatusPoller::startBatch);
+    m_thread.start();
 }
 
-void StatusPoller::pump()
+StatusPoller::~StatusPoller()
 {
-    if (!m_started || m_sinceBatch.elapsed() >= m_pollIntervalMs) {
-        m_started = true;
-        m_sinceBatch.start();
-        for (int load = 0; load < m_loadsPerBatch; ++load)
-            startLoad(PagePaths[load % PagePaths.size()]);
-    }
-    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(this, [this] {
+        for (QTcpSocket *socket : m_received.keys())
+            delete socket;
+        delete m_timer;
+        m_thread.quit();
+    }, Qt::BlockingQueuedConnection);
+    m_thread.wait();
+}
+
+void StatusPoller::startBatch()
+{
+    for (int load = 0; load < m_loadsPerBatch; ++load)
+        startLoad(PagePaths[load % PagePaths.size()]);
 }
 
 void StatusPoller::startLoad(const QByteArray &path)
 {
     auto *socket = new QTcpSocket(this);
+    m_received.insert(socket, {});
     connect(socket, &QTcpSocket::connected, socket, [socket, path] {
         socket->write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     });
