@@ -18,14 +18,6 @@ namespace {
 
 constexpr int MeasureSeconds = 20;
 
-struct Polling
-{
-    const char *caption;
-    int loadsPerBatch;
-    int intervalMs;
-};
-constexpr Polling Pollings[] = {{"polled 10 times a second", 1, 100}, {"100 loads every second", 100, 1000}};
-
 quint16 freePort()
 {
     QTcpServer probe;
@@ -74,7 +66,7 @@ int main(int argc, char *argv[])
     const double alone = measureUtilisation(bench);
     std::printf("%-26s line utilisation %6.2f%%\n", "without polling", alone);
     bool withinTarget = alone > 0;
-    for (const Polling &polling : Pollings) {
+    for (const StatusPoller::Load &polling : StatusPoller::Loads) {
         const StatusPoller poller(statusPort, polling.loadsPerBatch, polling.intervalMs);
         const double polled = measureUtilisation(bench);
         const double change = alone > 0 ? 100.0 * (polled - alone) / alone : 0;

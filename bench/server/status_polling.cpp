@@ -18,14 +18,6 @@ namespace {
 constexpr int Clients = 500;
 constexpr long InFlight = 10;
 
-struct Polling
-{
-    const char *caption;
-    int loadsPerBatch;
-    int intervalMs;
-};
-constexpr Polling Pollings[] = {{"polled 10 times a second", 1, 100}, {"100 loads every second", 100, 1000}};
-
 void print(const char *caption, const ServingFigures &f)
 {
     std::printf("%-26s %12.1f %10.1f %10.1f %14.3f %8d\n", caption, f.packetsPerSecond, f.medianMs, f.p99Ms,
@@ -47,7 +39,7 @@ int main(int argc, char *argv[])
     const ServingFigures alone = measureServing(server, Clients, InFlight);
     print("without polling", alone);
     bool withinTarget = true;
-    for (const Polling &polling : Pollings) {
+    for (const StatusPoller::Load &polling : StatusPoller::Loads) {
         StatusPoller poller(server.statusPort(), polling.loadsPerBatch, polling.intervalMs);
         const ServingFigures polled = measureServing(server, Clients, InFlight);
         print(polling.caption, polled);

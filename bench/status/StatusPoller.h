@@ -19,6 +19,16 @@ class StatusPoller : public QObject
     Q_OBJECT
 
 public:
+    // How the benchmarks load the page: its figures ten times a second, and bursts of 100
+    // concurrent page loads every second.
+    struct Load
+    {
+        const char *caption;
+        int loadsPerBatch;
+        int intervalMs;
+    };
+    static constexpr Load Loads[] = {{"polled 10 times a second", 1, 100}, {"100 loads every second", 100, 1000}};
+
     StatusPoller(quint16 port, int loadsPerBatch, int pollIntervalMs);
     ~StatusPoller() override;
 
