@@ -7,8 +7,9 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-"$ROOT/build"}
 [ $# -gt 0 ] && shift
 
-# dpkg-dev and file build the Debian package; systemd brings systemd-analyze to check its units.
-PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libzip-dev libxcb1-dev socat xvfb dpkg-dev file systemd"
+# dpkg-dev and file build the Debian package; systemd brings systemd-analyze to check its units;
+# chromium renders the status pages in their browser tests (skipped where it is missing).
+PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev chromium libzip-dev libxcb1-dev socat xvfb dpkg-dev file systemd"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -4,7 +4,6 @@
 #include "EngineBenchSupport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -14,11 +13,8 @@ int main(int argc, char *argv[])
                        {Setting::ComStopBit, QStringLiteral("1")},
                        {Setting::TxDelay, QStringLiteral("0")},
                        {Setting::TxUpTime, QStringLiteral("0")}});
-    QFile product(bench.dir.filePath(QStringLiteral("QmData/KvPri1/LONG.TXT")));
-    if (!product.open(QIODevice::WriteOnly))
+    if (!queueLongProduct(bench, 400 * 1024))
         return 1;
-    product.write(QByteArray(400 * 1024, 'x'));
-    product.close();
 
     // Let the file reach its queue and its first packet reach the line.
     while (bench.port->writes().isEmpty()) {
@@ -26,20 +22,13 @@ int main(int argc, char *argv[])
         bench.clock.advance(125);
     }
     const QDateTime end = bench.clock.now().addSecs(60);
-    // What was queued at the start leaves the line inside the minute; what is queued at
-    // the end has not used it yet.
-    qint64 packetBytes = bench.port->outBufferCount();
-    const qsizetype writesBefore = bench.port->writes().size();
+    const LineMeter meter(*bench.port);
     while (bench.clock.now() < end) {
         bench.engine->tick();
         bench.clock.advance(125);
     }
-    const QList<QByteArray> writes = bench.port->writes();
-    for (qsizetype i = writesBefore; i < writes.size(); ++i)
-        packetBytes += writes[i].size();
-    packetBytes -= bench.port->outBufferCount();
-    const double capacity = 9600.0 / 10.0 * 60.0; // 8N1: ten bits a character
-    QTextStream(stdout) << "line utilisation at 9600 8N1 over 60 s: " << (100.0 * double(packetBytes) / capacity)
-                        << "% (" << writes.size() - writesBefore << " packets written)\n";
+    QTextStream(stdout) << "line utilisation at 9600 8N1 over 60 s: "
+                        << (100.0 * double(meter.bytes()) / (LineBytesPerSecond * 60.0)) << "% ("
+                        << meter.packets() << " packets written)\n";
     return 0;
 }

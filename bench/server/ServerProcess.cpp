@@ -25,6 +25,7 @@ ServerProcess::ServerProcess()
     qputenv("QUELLMARK_REGISTRY", m_dir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
     m_clientPort = freeTcpPort();
     m_feedPort = freeUdpPort();
+    m_statusPort = freeTcpPort();
     RegistryStore store;
     const QList<QPair<QString, QString>> values = {
         {ServerValue::TCPPort, QString::number(m_clientPort)},
@@ -35,6 +36,7 @@ ServerProcess::ServerProcess()
         // Every benchmark client comes from 127.0.0.1.
         {ServerValue::MaxUsersPerAddress, QStringLiteral("1000")},
         {ServerValue::Location, QStringLiteral("Benchmark")},
+        {QStringLiteral("StatusPort"), QString::number(m_statusPort)},
     };
     for (const auto &[name, value] : values)
         store.write(ServerKeys::Settings, name, value);

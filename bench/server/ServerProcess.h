@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 // The real Pellador in its own program directory and store, on free ports, with the
-// engine as its feed and room for 500 clients, all of them from one address.
+// engine as its feed, room for 500 clients, all of them from one address, and its status page.
 class ServerProcess
 {
 public:
@@ -18,6 +18,7 @@ public:
 
     quint16 clientPort() const { return m_clientPort; }
     quint16 feedPort() const { return m_feedPort; }
+    quint16 statusPort() const { return m_statusPort; }
 
     // Seconds of processor time the server has used so far.
     double cpuSeconds() const;
@@ -30,4 +31,5 @@ private:
     QProcess m_process;
     quint16 m_clientPort = 0;
     quint16 m_feedPort = 0;
+    quint16 m_statusPort = 0;
 };

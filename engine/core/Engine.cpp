@@ -4,6 +4,7 @@
 #include "BlockCompression.h"
 #include "Clock.h"
 #include "EngineDuties.h"
+#include "EngineStatus.h"
 #include "EngineWindow.h"
 #include "FeedSender.h"
 #include "FileCompression.h"
@@ -22,6 +23,8 @@
 #include "QueueJournal.h"
 #include "QueueState.h"
 #include "Schedule.h"
+#include "StatusListener.h"
+#include "RegistryKeys.h"
 #include "StationIdentification.h"
 #include "TickDuties.h"
 #include "TransmitStatistics.h"
@@ -88,6 +91,8 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
                                                         *m_promotion, *m_sending, *m_statistics, *m_activity,
                                                         *m_duties});
     m_launcher = std::make_unique<IngestLauncher>(programDir, SiblingWindows::forThisDisplay());
+    m_status = std::make_unique<EngineStatus>(*this);
+    m_statusListener = std::make_unique<StatusListener>(*m_status);
     Timer1.setInterval(TickIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &Engine::tick);
 }
@@ -105,6 +110,7 @@ void Engine::start(EngineWindow &window)
             RegistryStore store;
             store.selectRoot();
             m_settings.readStartupValues(store);
+            m_statusSettings = StatusSettings::read(store, RegistryKeys::KestrovaSettings);
             createDataDirectories();
             window.applyPlacement(WindowPlacement::read(store, StoreKeys::Screen, window.centre()));
         }
@@ -143,6 +149,7 @@ void Engine::finishStart()
     m_tick->startUp(Clock::current().now());
     startPurger();
     m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
+    m_statusListener->start(m_statusSettings);
 }
 
 // A failure ends the start-up steps; it is logged and shown, and the program runs on.
@@ -181,6 +188,11 @@ void Engine::tick()
 {
     m_tick->run();
     m_journal->saveIfChanged();
+}
+
+quint16 Engine::statusPort() const
+{
+    return m_statusListener->port();
 }
 
 bool Engine::isPausing() const
@@ -230,6 +242,7 @@ void Engine::stop(EngineWindow &window)
 {
     m_identification->abandon();
     Timer1.stop();
+    m_statusListener->stop();
     // What the queues built goes out before the transmitter is unkeyed, so the files in
     // progress can go on at their next blocks after the restart.
     m_journal->saveAtStop(m_comPort->finishSending());

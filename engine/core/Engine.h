@@ -4,6 +4,7 @@
 #include "ComPort.h"
 #include "EngineSettings.h"
 #include "LabelBoard.h"
+#include "StatusSettings.h"
 #include "TickDuties.h"
 
 #include <QObject>
@@ -22,6 +23,8 @@ class QueueJournal;
 class QueueState;
 class Schedule;
 class EngineWindow;
+class EngineStatus;
+class StatusListener;
 class ErrorDisplay;
 class FeedSender;
 class FolderPurger;
@@ -80,9 +83,12 @@ public:
     QueueState &queues() { return *m_queues; }
     TransmitStatistics &statistics() { return *m_statistics; }
     MainTick &mainTick() { return *m_tick; }
+    const FeedSender &feed() const { return *m_feed; }
     Schedule &schedule() { return *m_schedule; }
     BlockCompression &blockCompression() { return *m_blockCompression; }
     const IngestLauncher &ingestLauncher() const { return *m_launcher; }
+    // The status page's port, 0 while it is off.
+    quint16 statusPort() const;
 
 private:
     void finishStart();
@@ -117,6 +123,9 @@ private:
     std::unique_ptr<PrioritySending> m_sending;
     std::unique_ptr<MainTick> m_tick;
     std::unique_ptr<IngestLauncher> m_launcher;
+    StatusSettings m_statusSettings;
+    std::unique_ptr<EngineStatus> m_status;
+    std::unique_ptr<StatusListener> m_statusListener;
     QTimer Timer1;
     bool m_dialogLoaded = false;
 };

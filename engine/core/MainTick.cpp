@@ -203,6 +203,29 @@ bool MainTick::timeLimitExpired(const QDateTime &now) const
         && double(minuteBoundaries(TransmitStart, now)) > transmitMinutes;
 }
 
+MainTick::TransmitCycle MainTick::transmitCycle(const QDateTime &now) const
+{
+    const TransmitTiming timing = m_parts.settings.transmitTiming();
+    const qint64 start = wholeSeconds(TransmitStart);
+    const qint64 elapsed = wholeSeconds(now);
+    switch (m_pause) {
+    case Pause::None: {
+        if (timing.upMinutes <= 0)
+            return {QStringLiteral("unlimited"), std::nullopt};
+        // The pause starts at the first minute boundary past the limit.
+        const qint64 pauseAt = (start / 60 + qint64(timing.upMinutes) + 1) * 60;
+        return {QStringLiteral("transmitting"), std::max<qint64>(0, pauseAt - elapsed)};
+    }
+    case Pause::Draining:
+        return {QStringLiteral("draining"), std::nullopt};
+    case Pause::Resting:
+        return {QStringLiteral("paused"), std::max<qint64>(0, start + qint64(timing.downSeconds) + 1 - elapsed)};
+    case Pause::KeyUpDelay:
+        return {QStringLiteral("keying"), std::nullopt};
+    }
+    return {};
+}
+
 // Advances the pause as far as the clock allows; true once it is over.
 bool MainTick::continuePause()
 {
@@ -285,7 +308,10 @@ void MainTick::sendPendingPacket()
     if (!PendingPacket)
         return;
     const QByteArray packet = *std::exchange(PendingPacket, std::nullopt);
-    guarded([&] { m_parts.transmitPort.port().write(packet); });
+    guarded([&] {
+        m_parts.transmitPort.port().write(packet);
+        m_parts.statistics.BytesSent += packet.size();
+    });
     if (m_parts.settings.packetHost()) {
         guarded([&] { m_parts.feed.sendPacket(FeedSequence, packet); });
         // A datagram that failed still used its number: the server sees the gap.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 
 #include <optional>
 
@@ -38,6 +39,14 @@ public:
         TickDuties &duties;
     };
 
+    // Where the transmit time limit's cycle stands: transmitting towards the next pause,
+    // draining the port, resting or waiting for the key-up delay; no limit set is "unlimited".
+    struct TransmitCycle
+    {
+        QString phase;
+        std::optional<qint64> secondsLeft; // to the next change, where the clock decides it
+    };
+
     explicit MainTick(const Parts &parts);
 
     // Start-up: the feed numbering starts again and the transmit time limit counts from now.
@@ -50,6 +59,7 @@ public:
     bool diagnosticsShown() const { return m_diagnosticsShown; }
 
     QDateTime transmitStart() const { return TransmitStart; }
+    TransmitCycle transmitCycle(const QDateTime &now) const;
     int feedSequence() const { return FeedSequence; }
     // A packet for the end of the next tick; the queues build none while one is held.
     void holdPacket(const QByteArray &packet) { PendingPacket = packet; }

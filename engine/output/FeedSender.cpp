@@ -60,4 +60,5 @@ void FeedSender::send(const QByteArray &datagram)
         throw RunTimeError(OutputErrors::PortNotOpen, QStringLiteral("The packet feed is not active"), SourceName);
     if (m_socket.writeDatagram(datagram, m_remoteHost, m_remotePort) != datagram.size())
         throw RunTimeError(SystemErrors::DeviceIo, m_socket.errorString(), SourceName);
+    ++m_datagramsSent;
 }

@@ -21,6 +21,8 @@ public:
     bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }
 
     void sendPacket(int sequence, const QByteArray &packet);
+    // Datagrams the socket took since start-up.
+    qint64 datagramsSent() const { return m_datagramsSent; }
     void sendEndOfFeed();
 
     // The type of service the socket carries, as the system reports it.
@@ -32,4 +34,5 @@ private:
     QUdpSocket m_socket;
     QHostAddress m_remoteHost;
     quint16 m_remotePort = 0;
+    qint64 m_datagramsSent = 0;
 };

@@ -55,11 +55,14 @@ void TransmitStatistics::show()
     showThroughput();
 }
 
-// The bits per second the data rate carries once compression is counted in.
+qint64 TransmitStatistics::throughputBitsPerSecond() const
+{
+    return qint64(std::floor(double(m_compressionRatio) * m_settings.number(Setting::ComBaud)));
+}
+
 QString TransmitStatistics::throughputText() const
 {
-    const double bitsPerSecond = std::floor(double(m_compressionRatio) * m_settings.number(Setting::ComBaud));
-    return QStringLiteral("Throughput = ") + QString::number(qint64(bitsPerSecond)) + QStringLiteral(" BPS");
+    return QStringLiteral("Throughput = ") + QString::number(throughputBitsPerSecond()) + QStringLiteral(" BPS");
 }
 
 void TransmitStatistics::showThroughput()
@@ -87,6 +90,7 @@ void TransmitStatistics::logDaily(bool resetAfterwards)
     m_uncompressedBytes = 0;
     m_compressedBytes = 0;
     FillsSent = 0;
+    BytesSent = 0;
     FilesSent.fill(0);
     MaxCount.fill(0);
 }

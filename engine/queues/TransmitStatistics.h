@@ -24,6 +24,8 @@ public:
     // An archive made of uncompressed bytes that took compressed bytes.
     void countCompression(qint64 uncompressed, qint64 compressed);
     float compressionRatio() const { return m_compressionRatio; }
+    // The bits per second the data rate carries once compression is counted in.
+    qint64 throughputBitsPerSecond() const;
     qint64 uncompressedBytes() const { return m_uncompressedBytes; }
     qint64 compressedBytes() const { return m_compressedBytes; }
 
@@ -38,6 +40,7 @@ public:
     std::array<qint32, PriorityCount> FilesSent = {}; // files started since midnight
     std::array<qint32, PriorityCount> MaxCount = {};  // longest queue seen at a file's start since midnight
     qint32 FillsSent = 0;                             // fill insertions since midnight
+    qint64 BytesSent = 0;                             // packet bytes handed to the serial port since midnight
 
 private:
     QString throughputText() const;

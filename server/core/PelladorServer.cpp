@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "ProgramDirectory.h"
 #include "ProgramVersion.h"
+#include "RegistryKeys.h"
 #include "RegistryStore.h"
 #include "RunTimeError.h"
 #include "ServerDeployment.h"
@@ -62,6 +63,7 @@ void PelladorServer::readSettings()
         store.selectRoot();
         m_feeding = m_settings.read(store);
         m_settings.readHelpAddresses(store);
+        m_statusSettings = StatusSettings::read(store, RegistryKeys::PelladorSettings);
     } catch (const RunTimeError &error) {
         reportServerError(error, QStringLiteral("FormLoad"));
     }
@@ -99,11 +101,13 @@ void PelladorServer::prepareServing()
 void PelladorServer::startTimers()
 {
     m_loop.start();
+    m_statusListener.start(m_statusSettings);
 }
 
 // The loop stops first: its five-second duty would open the client port again.
 void PelladorServer::stopServing()
 {
+    m_statusListener.stop();
     m_loop.stop();
     m_queue.clear();
     CloseSockets();

@@ -10,6 +10,8 @@
 #include "ServerLists.h"
 #include "ServerSettings.h"
 #include "ServingLoop.h"
+#include "ServerStatus.h"
+#include "StatusListener.h"
 
 #include <QObject>
 
@@ -60,6 +62,8 @@ public:
     HostMasterLink *link() { return m_hostMaster.link(); }
     ServingLoop &loop() { return m_loop; }
     bool hostMasterWarningVisible() const { return m_hostMasterWarningVisible; }
+    // The status page's port, 0 while it is off.
+    quint16 statusPort() const { return m_statusListener.port(); }
     // BBLog.txt in the program directory.
     static QString logPath();
 
@@ -86,4 +90,7 @@ private:
     HostMasterSession m_hostMaster;
     ServingLoop m_loop;
     bool m_hostMasterWarningVisible = false;
+    StatusSettings m_statusSettings;
+    ServerStatus m_status{*this};
+    StatusListener m_statusListener{m_status};
 };

@@ -179,9 +179,10 @@ void ServingLoop::serveFirstPacket()
     m_labels.setText(lblPending, QString::number(m_queue.size()));
     const QByteArray packet = m_queue.head();
     m_labels.setText(lblDataBlock, dataBlockText(packet));
-    if (m_feed.feedQuality() > QualityServed)
+    if (m_feed.feedQuality() > QualityServed) {
         m_clients.SendToAllClients(InvertBytes(packet));
-    else
+        ++m_packetsServed;
+    } else
         m_labels.setText(lblDataBlock, QStringLiteral("Receive data quality is poor. Not serving data."));
     if (!m_queue.isEmpty())
         m_queue.dequeue();

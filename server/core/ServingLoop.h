@@ -31,6 +31,8 @@ public:
     void start();
     void stop();
     int mainInterval() const { return m_interval; }
+    // Packets sent to the clients since start-up.
+    quint64 packetsServed() const { return m_packetsServed; }
     bool isRunning() const { return m_running; }
 
     void timMainTick();
@@ -68,5 +70,6 @@ private:
     int m_interval = IdleInterval;
     int m_lastSecondSeen = -1;
     bool m_pendingDebug = false;
+    quint64 m_packetsServed = 0;
     bool m_resetPendingVisible = false;
 };

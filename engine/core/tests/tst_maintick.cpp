@@ -143,6 +143,8 @@ private slots:
         QVERIFY(opened.last().on);
         const QDateTime keyedAt = f.env.clock.now();
         QCOMPARE(f.engine->mainTick().transmitStart(), keyedAt);
+        const MainTick::TransmitCycle transmitting = f.engine->mainTick().transmitCycle(keyedAt);
+        QCOMPARE(transmitting.phase, "transmitting");
 
         f.tickUntil(at(10, 10, 0));
         QCOMPARE(f.lineEvents().size(), 2);
@@ -160,6 +162,11 @@ private slots:
         });
         QVERIFY(timeout != f.port->events.cend());
         QVERIFY(timeout->time >= at(10, 10, 0) && timeout->time < unkeyed.time);
+        // The time left that the status page showed was the time the pause then took to begin.
+        QCOMPARE(transmitting.secondsLeft, timeout->time.toSecsSinceEpoch() - keyedAt.toSecsSinceEpoch());
+        const QDateTime pausedAt = f.env.clock.now();
+        const MainTick::TransmitCycle resting = f.engine->mainTick().transmitCycle(pausedAt);
+        QCOMPARE(resting.phase, "paused");
         QVERIFY(f.engine->isPausing());
         QCOMPARE(f.engine->labels().text("lblActivefile"), "Paused");
         QCOMPARE(f.engine->labels().background("lblActivefile"), QColor(255, 255, 0));
@@ -170,6 +177,7 @@ private slots:
         QVERIFY(keyed.on);
         // Keyed again in the first tick after more than ten second boundaries.
         QCOMPARE(keyed.time.toSecsSinceEpoch() - unkeyed.time.toSecsSinceEpoch(), 11);
+        QCOMPARE(resting.secondsLeft, keyed.time.toSecsSinceEpoch() - pausedAt.toSecsSinceEpoch());
         QVERIFY(keyed.time.addMSecs(-125).toSecsSinceEpoch() - unkeyed.time.toSecsSinceEpoch() <= 10);
         QCOMPARE(f.engine->mainTick().transmitStart(), keyed.time);
         // Nothing was sent while the transmitter rested, nor during the key-up delay.

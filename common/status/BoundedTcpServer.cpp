@@ -1,0 +1,70 @@
+#include "BoundedTcpServer.h"
+
+#include <QTcpSocket>
+
+BoundedTcpServer::BoundedTcpServer(QObject *parent)
+    : QTcpServer(parent)
+{
+    // A burst of page loads waits in the accept queue rather than being refused by it.
+    setListenBacklogSize(MaxConnections);
+    m_watch.setInterval(1000);
+    connect(&m_watch, &QTimer::timeout, this, &BoundedTcpServer::closeOverdue);
+}
+
+void BoundedTcpServer::incomingConnection(qintptr socketDescriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor) || m_connections.size() >= MaxConnections) {
+        socket->abort();
+        delete socket;
+        return;
+    }
+    m_connections[socket].lastActivity.start();
+    // Connected before the HTTP server's own handler, so it sees the bytes first.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { answered(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+    m_watch.start();
+    addPendingConnection(socket);
+}
+
+void BoundedTcpServer::received(QTcpSocket *socket)
+{
+    Connection &connection = m_connections[socket];
+    connection.lastActivity.start();
+    if (!connection.unansweredSince.isValid())
+        connection.unansweredSince.start();
+    // Counted as the bytes arrive, so a request dribbled in small pieces meets the same limit.
+    connection.unansweredBytes += socket->bytesAvailable();
+    if (connection.unansweredBytes > MaxRequestBytes)
+        close(socket);
+}
+
+void BoundedTcpServer::answered(QTcpSocket *socket)
+{
+    Connection &connection = m_connections[socket];
+    connection.lastActivity.start();
+    connection.unansweredBytes = 0;
+    connection.unansweredSince.invalidate();
+}
+
+void BoundedTcpServer::closeOverdue()
+{
+    QList<QTcpSocket *> overdue;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        const Connection &connection = it.value();
+        if ((connection.unansweredSince.isValid() && connection.unansweredSince.hasExpired(RequestDeadlineMs))
+            || connection.lastActivity.hasExpired(IdleLimitMs))
+            overdue.append(it.key());
+    }
+    for (QTcpSocket *socket : overdue)
+        close(socket);
+    if (m_connections.isEmpty())
+        m_watch.stop();
+}
+
+void BoundedTcpServer::close(QTcpSocket *socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}

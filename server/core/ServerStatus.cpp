@@ -1,0 +1,79 @@
+#include "ServerStatus.h"
+
+#include "HostLinkState.h"
+#include "MetricsText.h"
+#include "PelladorServer.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QJsonObject clientJson(const ClientRecord &client)
+{
+    return {{"id", client.connectionId},
+            {"address", client.address},
+            {"connectedSince", client.connectedAt.toString(Qt::ISODate)},
+            {"identified", client.verified},
+            {"identity", client.identity},
+            {"detail", client.detail}};
+}
+
+QString hostLinkText(HostLinkState state)
+{
+    return state == HostLinkState::Online ? QStringLiteral("Online") : QStringLiteral("Offline");
+}
+
+} // namespace
+
+QJsonObject ServerStatus::status() const
+{
+    FeedIntake &feed = m_server.feed();
+    ClientSessions &clients = m_server.clients();
+    QJsonArray connected;
+    for (const ClientRecord &client : clients.connectedClients())
+        connected.append(clientJson(client));
+    return QJsonObject{
+        {"program", QStringLiteral("Pellador")},
+        {"feed",
+         QJsonObject{{"source", feed.PacketSource()},
+                     {"lockedSource", feed.lockedSource()},
+                     {"locked", !feed.lockedSource().isEmpty()},
+                     {"detected", feed.dataSourceDetected()},
+                     {"quality", feed.feedQuality()},
+                     {"lastSequence", feed.LastSequence()}}},
+        {"packetsServed", qint64(m_server.loop().packetsServed())},
+        {"pending", int(m_server.queue().size())},
+        {"clientsConnected", clients.listener().connectionCount()},
+        {"clientsIdentified", int(clients.clientList().rowCount())},
+        {"maxClients", m_server.settings().MaxUsers},
+        {"clients", connected},
+        {"servers", QJsonArray::fromStringList(m_server.lists().servers())},
+        {"satelliteServers", QJsonArray::fromStringList(m_server.lists().satelliteServers())},
+        {"hostMaster", hostLinkText(m_server.hostMaster().state())},
+    };
+}
+
+QByteArray ServerStatus::metrics() const
+{
+    using Type = MetricsText::Type;
+    const QJsonObject figures = status();
+    const QJsonObject feed = figures["feed"].toObject();
+    MetricsText text;
+    text.single("pellador_feed_locked", Type::Gauge, "1 while the feed intake is locked onto a source.",
+                feed["locked"].toBool());
+    text.single("pellador_feed_quality_percent", Type::Gauge, "Feed data quality.", feed["quality"].toDouble());
+    text.single("pellador_packets_served_total", Type::Counter, "Packets sent to the clients since start-up.",
+                figures["packetsServed"].toDouble());
+    text.single("pellador_pending_packets", Type::Gauge, "Packets received and not yet served.",
+                figures["pending"].toDouble());
+    text.single("pellador_clients_connected", Type::Gauge, "Client connections open.",
+                figures["clientsConnected"].toDouble());
+    text.single("pellador_clients_identified", Type::Gauge, "Connected clients that have identified.",
+                figures["clientsIdentified"].toDouble());
+    text.single("pellador_clients_max", Type::Gauge, "Clients allowed at once.", figures["maxClients"].toDouble());
+    text.single("pellador_server_list_entries", Type::Gauge, "Entries of the server list.",
+                figures["servers"].toArray().size());
+    text.single("pellador_host_master_online", Type::Gauge, "1 while the host-master link is up.",
+                figures["hostMaster"].toString() == QStringLiteral("Online"));
+    return text.text();
+}

@@ -1,0 +1,139 @@
+#include "FeedPackets.h"
+#include "FreePorts.h"
+#include "HttpExchange.h"
+#include "ServerStatus.h"
+#include "ServerUnderTest.h"
+#include "TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+class ServerStatusTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Two identified clients, a feed locked onto the engine with two packets waiting, and the
+    // host master connected.
+    struct BusyServer
+    {
+        explicit BusyServer(const StoreValues &extra = {})
+            : s(env, extra)
+        {
+            linked = s.waitForHostMaster();
+            connectedAt = env.clock.now();
+            clients = s.connectClients(2);
+            clients[0]->sendLogon("ByteBlast Client|NM-first@example.org|V2");
+            clients[1]->sendLogon("ByteBlast Client|NM-second@example.org|V2");
+            s.server.feed().accept(feedDatagram('E', 3, 1));
+            s.server.feed().accept(feedDatagram('E', 3, 2));
+        }
+
+        TestEnvironment env;
+        ServerUnderTest s;
+        bool linked = false;
+        QDateTime connectedAt;
+        std::vector<std::unique_ptr<ByteBlasterClient>> clients;
+        ServerStatus status{s.server};
+    };
+
+private slots:
+    void status_feedClientsAndLists()
+    {
+        BusyServer f;
+        QCOMPARE(f.clients.size(), size_t(2));
+        QTRY_COMPARE(f.s.server.clients().clientList().rowCount(), 2);
+        const QJsonObject status = f.status.status();
+        QCOMPARE(status["program"].toString(), "Pellador");
+        QCOMPARE(status["feed"].toObject(), (QJsonObject{{"source", "E"},
+                                                          {"lockedSource", "E"},
+                                                          {"locked", true},
+                                                          {"detected", f.s.server.feed().dataSourceDetected()},
+                                                          {"quality", 97},
+                                                          {"lastSequence", 2}}));
+        QCOMPARE(status["packetsServed"].toInt(), 0);
+        QCOMPARE(status["pending"].toInt(), 2);
+        QCOMPARE(status["clientsConnected"].toInt(), 2);
+        QCOMPARE(status["maxClients"].toInt(), f.s.server.settings().MaxUsers);
+        QCOMPARE(status["clientsIdentified"].toInt(), 2);
+        const QString since = f.connectedAt.toString(Qt::ISODate);
+        QCOMPARE(status["clients"].toArray(),
+                 (QJsonArray{QJsonObject{{"id", 1}, {"address", "127.0.0.1"}, {"connectedSince", since},
+                                         {"identified", true}, {"identity", "first@example.org"}, {"detail", "2"}},
+                             QJsonObject{{"id", 2}, {"address", "127.0.0.1"}, {"connectedSince", since},
+                                         {"identified", true}, {"identity", "second@example.org"}, {"detail", "2"}}}));
+        QCOMPARE(status["servers"].toArray(), QJsonArray::fromStringList(f.s.server.lists().servers()));
+        QVERIFY(!status["servers"].toArray().isEmpty());
+        QCOMPARE(status["satelliteServers"].toArray(), QJsonArray::fromStringList(f.s.server.lists().satelliteServers()));
+        QVERIFY(f.linked);
+        QCOMPARE(status["hostMaster"].toString(), "Online");
+    }
+
+    void status_servedPacketsAreCounted()
+    {
+        BusyServer f;
+        f.s.tickAt(QTime(10, 0, 1));
+        const QJsonObject status = f.status.status();
+        QCOMPARE(status["packetsServed"].toInt() + status["pending"].toInt(), 2);
+        QVERIFY(status["packetsServed"].toInt() >= 1);
+    }
+
+    void metrics_sameFiguresInTextFormat()
+    {
+        BusyServer f;
+        QTRY_COMPARE(f.s.server.clients().clientList().rowCount(), 2);
+        const QByteArray metrics = f.status.metrics();
+        QCOMPARE(linesMissing(metrics, {
+                 "# TYPE pellador_packets_served_total counter",
+                 "pellador_feed_locked 1",
+                 "pellador_feed_quality_percent 97",
+                 "pellador_packets_served_total 0",
+                 "pellador_pending_packets 2",
+                 "pellador_clients_connected 2",
+                 "pellador_clients_identified 2",
+                 "pellador_host_master_online 1",
+                 }),
+                 QByteArrayList());
+        QVERIFY(!metrics.contains("example.org"));
+    }
+
+    // The page as a browser shows it: the figures of the first refresh and the three plots.
+    void page_rendersTheFiguresInABrowser()
+    {
+        if (!browserInstalled())
+            QSKIP("Chromium is not installed: the page is not rendered (apt-get install chromium)");
+        BusyServer f;
+        QTRY_COMPARE(f.s.server.clients().clientList().rowCount(), 2);
+        const QByteArray dom = renderedPage(f.status, "pellador-status.png");
+        QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
+        QVERIFY(dom.contains("<th>Locked on</th><td class=\"\">E</td>"));
+        QVERIFY(dom.contains("<th>Data quality (%)</th><td class=\"number\">97</td>"));
+        QVERIFY(dom.contains("<td class=\"\">second@example.org 2</td>"));
+        for (const char *series : {"served", "clients", "quality"})
+            QVERIFY2(dom.contains(QByteArray("data-series=\"") + series + "\""), series);
+    }
+
+    // The page opens with the serving timers on the configured port and closes at shutdown.
+    void startAndStop_openAndCloseThePage()
+    {
+        const quint16 port = freeTcpPort();
+        BusyServer f({{"StatusPort", QString::number(port)}});
+        f.s.server.startTimers();
+        QCOMPARE(f.s.server.statusPort(), port);
+        QTRY_COMPARE(f.s.server.clients().clientList().rowCount(), 2);
+        const HttpReply reply = httpGet(port, "/status");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json()["program"].toString(), "Pellador");
+        QCOMPARE(reply.json()["clients"].toArray().size(), 2);
+        const HttpReply page = httpGet(port, "/");
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("<title>Pellador - Status</title>"));
+
+        f.s.server.stopServing();
+        QCOMPARE(f.s.server.statusPort(), quint16(0));
+        QCOMPARE(httpGet(port, "/status").status, 0);
+    }
+};
+
+QTEST_MAIN(ServerStatusTest)
+#include "tst_serverstatus.moc"
