@@ -13,6 +13,8 @@ DEMO="$ROOT/demo"
 
 CLIENT_PORT=11000
 COMMAND_PORT=11999
+ENGINE_STATUS_PORT=8090
+SERVER_STATUS_PORT=8091
 mkdir -p "$DEMO/engine/QmData/RxFiles" "$DEMO/server"
 export KESTROVA_DIR="$DEMO/engine"
 export PELLADOR_DIR="$DEMO/server"
@@ -22,10 +24,12 @@ if [ ! -f "$QUELLMARK_REGISTRY" ]; then
 [Software]
 Quellmark\\Halvane\\Ports\\COM1=$DEMO/ttyS0
 Quellmark\\Kestrova\\Settings\\PacketHost=1
+Quellmark\\Kestrova\\Settings\\StatusPort=$ENGINE_STATUS_PORT
 Quellmark\\Pellador\\Settings\\Location=Demo station
 Quellmark\\Pellador\\Settings\\TCPPort=$CLIENT_PORT
 Quellmark\\Pellador\\Settings\\CommandPort=$COMMAND_PORT
 Quellmark\\Pellador\\Settings\\RequireHostMaster=False
+Quellmark\\Pellador\\Settings\\StatusPort=$SERVER_STATUS_PORT
 INI
 fi
 cp -n "$BUILD"/engine/core/*.txt "$KESTROVA_DIR"/ 2>/dev/null || true
@@ -57,4 +61,5 @@ echo "Engine program directory: $KESTROVA_DIR"
 echo "Drop product files into:   $KESTROVA_DIR/QmData/RxFiles"
 echo "Activity logs:             $KESTROVA_DIR/KvLog.txt, $PELLADOR_DIR/BBLog.txt"
 echo "ByteBlaster clients:       connect to port $CLIENT_PORT"
+echo "Status pages:              http://127.0.0.1:$ENGINE_STATUS_PORT/ (engine), http://127.0.0.1:$SERVER_STATUS_PORT/ (server)"
 "$BUILD/engine/core/Kestrova"
