@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // What every fuzz target shares: the application object some classes need, one scratch
 // directory for the whole run, and the input as Qt sees bytes.

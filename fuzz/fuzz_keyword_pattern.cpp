@@ -2,6 +2,8 @@
 #include "FuzzSupport.h"
 #include "KeywordPattern.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const auto [patternBytes, nameBytes] = FuzzSupport::splitAtNul(FuzzSupport::bytes(data, size));
