@@ -10,17 +10,7 @@ BUILD=${1:-"$ROOT/build"}
 # dpkg-dev and file build the Debian package; systemd brings systemd-analyze to check its units;
 # chromium renders the status pages in their browser tests (skipped where it is missing).
 PACKAGES="cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev chromium libzip-dev libxcb1-dev socat xvfb dpkg-dev file systemd"
-missing=""
-for p in $PACKAGES; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    echo "Installing:$missing"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO=sudo
-    $SUDO apt-get update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y $missing
-fi
+"$ROOT/scripts/install-packages.sh" $PACKAGES
 
 # A compiler cache, where one is installed, makes rebuilds of a fresh checkout quick.
 LAUNCHER=""

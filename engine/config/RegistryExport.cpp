@@ -53,6 +53,13 @@ bool isUnder(const QString &keyPath, const QString &folder)
         || keyPath.startsWith(folder + u'\\', Qt::CaseInsensitive);
 }
 
+// The store separates keys with "/" and drops an empty last part: such a name would be kept
+// as another value, for the folder's own key even outside the folder.
+bool isStorableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'/');
+}
+
 } // namespace
 
 void exportFolder(const QString &folder, const QString &path)
@@ -107,7 +114,7 @@ int importFolder(const QString &folder, const QString &path)
         if (!readQuoted(line, pos, &name) || pos >= line.size() || line[pos] != u'=')
             continue;
         ++pos;
-        if (!readQuoted(line, pos, &data))
+        if (!readQuoted(line, pos, &data) || !isStorableName(name))
             continue;
         store.write(currentKey, name, data);
         ++imported;

@@ -81,9 +81,14 @@ void CommandListener::acceptPending()
 }
 
 // Each read is one command; anything but the exact command is ignored.
+bool CommandListener::isEndAllNow(const QByteArray &received)
+{
+    return received == EndAllNow;
+}
+
 void CommandListener::readCommands(QTcpSocket *socket)
 {
-    if (socket->read(InBufferSize) != EndAllNow)
+    if (!isEndAllNow(socket->read(InBufferSize)))
         return;
     socket->write(socket->localAddress().toString().toLatin1() + " Shutting Down Now\r\n");
     socket->flush();

@@ -34,6 +34,8 @@ public:
     int connectionCount() const { return int(m_connections.size()); }
 
     static bool isLocalPeer(const QHostAddress &address);
+    // True for what one read of a connection brings when it is the shutdown command.
+    static bool isEndAllNow(const QByteArray &received);
 
 signals:
     // After the shutdown reply has gone to the sender.

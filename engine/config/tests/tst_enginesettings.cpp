@@ -254,6 +254,36 @@ private slots:
         QCOMPARE(stored("Software\\Elsewhere", "Evil"), "<missing>");
         QCOMPARE(stored("Software\\QuellmarkX", "Evil"), "<missing>");
     }
+
+    // The store separates keys with "/": such a name would land as another value, for the
+    // folder's own key even outside the family folder.
+    void import_valueNamesTheStoreCannotKeep_skipped_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("strayKey");
+        QTest::addColumn<QString>("strayName");
+        QTest::newRow("empty name of the family folder") << "Software\\Quellmark" << "" << "Software" << "Quellmark";
+        QTest::newRow("empty name of a key") << "Software\\Quellmark\\Kestrova\\Settings" << ""
+                                             << "Software\\Quellmark\\Kestrova" << "Settings";
+        QTest::newRow("lone slash") << "Software\\Quellmark\\Kestrova" << "/" << "Software\\Quellmark" << "Kestrova";
+        QTest::newRow("slash inside") << "Software\\Quellmark\\Kestrova" << "Settings/CWSpeed"
+                                      << "Software\\Quellmark\\Kestrova\\Settings" << "CWSpeed";
+    }
+
+    void import_valueNamesTheStoreCannotKeep_skipped()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, strayKey);
+        QFETCH(QString, strayName);
+        TestEnvironment env;
+        env.writeBytes("QmRegSet.txt", ("[HKEY_LOCAL_MACHINE\\" + key + "]\r\n\"" + name
+                                        + "\"=\"stray\"\r\n\"CWSpeed\"=\"30\"\r\n").toUtf8());
+        QCOMPARE(RegistryExport::importFolder(StoreKeys::FamilyFolder, env.path("QmRegSet.txt")), 1);
+        QCOMPARE(stored(key, QStringLiteral("CWSpeed")), "30");
+        QCOMPARE(stored(strayKey, strayName), "<missing>");
+    }
 };
 
 QTEST_GUILESS_MAIN(EngineSettingsTest)

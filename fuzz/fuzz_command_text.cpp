@@ -1,0 +1,12 @@
+// What a local program sends to the command port: only "EndAllNow", exactly and alone,
+// asks the server to end.
+#include "CommandListener.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray received = FuzzSupport::bytes(data, size);
+    if (CommandListener::isEndAllNow(received) != (received == QByteArrayLiteral("EndAllNow")))
+        FuzzSupport::fail("a command other than EndAllNow ends the server, or EndAllNow does not");
+    return 0;
+}
