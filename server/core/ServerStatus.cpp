@@ -12,7 +12,8 @@ QJsonObject clientJson(const ClientRecord &client)
 {
     return {{"id", client.connectionId},
             {"address", client.address},
-            {"connectedSince", client.connectedAt.toString(Qt::ISODate)},
+            // With its offset, so that a browser in another time zone reads the same instant.
+            {"connectedSince", client.connectedAt.toOffsetFromUtc(client.connectedAt.offsetFromUtc()).toString(Qt::ISODate)},
             {"identified", client.verified},
             {"identity", client.identity},
             {"detail", client.detail}};

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTest>
 
 class ServerStatusTest : public QObject
@@ -56,12 +57,22 @@ private slots:
         QCOMPARE(status["clientsConnected"].toInt(), 2);
         QCOMPARE(status["maxClients"].toInt(), f.s.server.settings().MaxUsers);
         QCOMPARE(status["clientsIdentified"].toInt(), 2);
-        const QString since = f.connectedAt.toString(Qt::ISODate);
-        QCOMPARE(status["clients"].toArray(),
-                 (QJsonArray{QJsonObject{{"id", 1}, {"address", "127.0.0.1"}, {"connectedSince", since},
-                                         {"identified", true}, {"identity", "first@example.org"}, {"detail", "2"}},
-                             QJsonObject{{"id", 2}, {"address", "127.0.0.1"}, {"connectedSince", since},
-                                         {"identified", true}, {"identity", "second@example.org"}, {"detail", "2"}}}));
+        QJsonArray clients = status["clients"].toArray();
+        QCOMPARE(clients.size(), 2);
+        for (QJsonValueRef client : clients) {
+            const QString since = client.toObject()["connectedSince"].toString();
+            // An instant a browser anywhere reads alike: the time carries its offset.
+            QVERIFY2(QRegularExpression("(Z|[+-]\\d\\d:\\d\\d)$").match(since).hasMatch(), qPrintable(since));
+            QCOMPARE(QDateTime::fromString(since, Qt::ISODate), f.connectedAt);
+            QJsonObject withoutTime = client.toObject();
+            withoutTime.remove("connectedSince");
+            client = withoutTime;
+        }
+        QCOMPARE(clients,
+                 (QJsonArray{QJsonObject{{"id", 1}, {"address", "127.0.0.1"}, {"identified", true},
+                                         {"identity", "first@example.org"}, {"detail", "2"}},
+                             QJsonObject{{"id", 2}, {"address", "127.0.0.1"}, {"identified", true},
+                                         {"identity", "second@example.org"}, {"detail", "2"}}}));
         QCOMPARE(status["servers"].toArray(), QJsonArray::fromStringList(f.s.server.lists().servers()));
         QVERIFY(!status["servers"].toArray().isEmpty());
         QCOMPARE(status["satelliteServers"].toArray(), QJsonArray::fromStringList(f.s.server.lists().satelliteServers()));
