@@ -155,8 +155,10 @@ void FeedIntake::queuePacket(const FeedDatagram::Datagram &datagram)
     if (!caption.isEmpty())
         m_labels.setText(ServerLabels::lblStatus, caption);
     // A server fed by the retransmission engine reports itself private.
-    if (m_packetSource == QStringLiteral("R"))
+    if (m_packetSource == QStringLiteral("R") && m_settings.Public) {
         m_settings.Public = false;
+        m_labels.setText(ServerLabels::lblServerType, m_settings.serverType());
+    }
     m_dataSourceDetected = true;
     m_noDataTicks = 0;
     setFeedQuality(100 - datagram.lossPercent);

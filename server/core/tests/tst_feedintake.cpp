@@ -81,10 +81,13 @@ private slots:
         TestEnvironment env;
         Intake in(env);
         in.labels.setText(lblStatus, "earlier status");
+        in.labels.setText(lblServerType, "Public");
         in.feed.accept(feedDatagram(source, 0, 1));
         QCOMPARE(in.queue.size(), 1);
         QCOMPARE(in.labels.text(lblStatus), status);
         QCOMPARE(in.settings.Public, stillPublic);
+        // The main window shows the type the server now reports.
+        QCOMPARE(in.labels.text(lblServerType), stillPublic ? "Public" : "Private");
     }
 
     void packet_lossDigits_showQualityAndStillQueue_data()
