@@ -1,5 +1,6 @@
 #include "HttpExchange.h"
 
+#include "FreePorts.h"
 #include "StatusListener.h"
 
 #include <QDeadlineTimer>
@@ -7,7 +8,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QJsonDocument>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -116,11 +116,7 @@ QByteArray renderedPage(const StatusSource &source, const QString &screenshotNam
 {
     StatusListener listener(source);
     StatusSettings settings;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        settings.port = probe.serverPort();
-    }
+    settings.port = freeTcpPort();
     if (!browserInstalled() || !listener.start(settings))
         return {};
     const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(listener.port());

@@ -2,6 +2,7 @@
 #include "MetricsText.h"
 #include "ActivityLog.h"
 #include "BoundedTcpServer.h"
+#include "FreePorts.h"
 #include "RegistryStore.h"
 #include "StatusListener.h"
 #include "StatusSource.h"
@@ -44,15 +45,8 @@ private:
         quint16 start()
         {
             StatusSettings settings;
-            settings.port = freePort();
+            settings.port = freeTcpPort();
             return listener.start(settings) ? listener.port() : 0;
-        }
-
-        static quint16 freePort()
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            return probe.serverPort();
         }
 
         TestEnvironment env;

@@ -1,6 +1,7 @@
 #include "Engine.h"
 #include "EngineStatus.h"
 #include "FakeEngineWindow.h"
+#include "FreePorts.h"
 #include "HttpExchange.h"
 #include "MainTick.h"
 #include "QueueState.h"
@@ -12,7 +13,6 @@
 #include "TransmitStatistics.h"
 
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QTest>
 
 class EngineStatusTest : public QObject
@@ -48,13 +48,6 @@ private:
         Engine engine{env.programDir(), &env.errors, std::make_unique<RecordingComPort>()};
         EngineStatus status{engine};
     };
-
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
 
 private slots:
     void status_queuesAndSending()
@@ -130,7 +123,7 @@ private slots:
     void startAndStop_openAndCloseThePage()
     {
         TestEnvironment env;
-        const quint16 port = freePort();
+        const quint16 port = freeTcpPort();
         {
             RegistryStore store;
             store.selectRoot();

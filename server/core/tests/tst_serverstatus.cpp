@@ -24,12 +24,14 @@ private:
             linked = s.waitForHostMaster();
             connectedAt = env.clock.now();
             clients = s.connectClients(2);
-            clients[0]->sendLogon("ByteBlast Client|NM-first@example.org|V2");
-            clients[1]->sendLogon("ByteBlast Client|NM-second@example.org|V2");
+            // None when the server did not take them: the tests then fail on the count.
+            for (size_t n = 0; n < clients.size(); ++n)
+                clients[n]->sendLogon(QByteArray("ByteBlast Client|NM-") + identities[n] + "|V2");
             s.server.feed().accept(feedDatagram('E', 3, 1));
             s.server.feed().accept(feedDatagram('E', 3, 2));
         }
 
+        static constexpr const char *identities[] = {"first@example.org", "second@example.org"};
         TestEnvironment env;
         ServerUnderTest s;
         bool linked = false;

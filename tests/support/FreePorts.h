@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-// Ports that nothing on 127.0.0.1 uses at the moment of the call.
+// Ports that nothing uses at the moment of the call, on any address.
 quint16 freeTcpPort();
 quint16 freeUdpPort();
 
