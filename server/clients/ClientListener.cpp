@@ -130,8 +130,9 @@ void ClientListener::acceptPending()
     }
 }
 
-// Running out of descriptors would stop the program: Qt cannot go on without a descriptor
-// for a new thread's wake-up pipe, and the log and the store need theirs.
+// Running out of descriptors would stop the server: a listener that meets the limit stops
+// taking connections for good, Qt aborts when a new thread finds no descriptor for its
+// wake-up pipe, and the log and the store need theirs.
 bool ClientListener::descriptorsToSpare()
 {
     const bool reached = descriptorsLeft() < DescriptorReserve;

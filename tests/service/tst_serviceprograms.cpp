@@ -213,10 +213,13 @@ private slots:
         process.setProcessEnvironment(environment);
         process.start(PELLADOR_PROGRAM, headlessArguments(env, "run"));
         QVERIFY(process.waitForStarted(10000));
-        const QByteArray failure = "Cannot open the client port " + QByteArray::number(clientPort) + " (TCPPort)";
-        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("run/BBLog.txt").contains(failure), 30000);
-        QByteArrayList messages = collect(notify, 1500);
+        QByteArrayList messages;
+        QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(), env.readBytes("run/BBLog.txt").contains("Program Started")),
+                                 30000);
+        messages += collect(notify, 1500);
         QVERIFY2(!messages.contains("READY=1"), messages.join(' ').constData());
+        QVERIFY(env.readBytes("run/BBLog.txt").contains("Cannot open the client port " + QByteArray::number(clientPort)
+                                                        + " (TCPPort)"));
         const QByteArray missing = "not open: client port " + QByteArray::number(clientPort);
         QVERIFY2(std::any_of(messages.cbegin(), messages.cend(),
                              [&](const QByteArray &message) {
@@ -248,13 +251,14 @@ private slots:
                                     + headlessArguments(env, "limited"));
         QTRY_VERIFY_WITH_TIMEOUT(servedOn(clientPort), 30000);
 
+        // Every connection gets an answer: taken, or closed at once.
         std::vector<std::unique_ptr<ByteBlasterClient>> clients;
         for (int n = 0; n < 250; ++n) {
             clients.push_back(std::make_unique<ByteBlasterClient>(clientPort));
-            clients.back()->waitConnected();
+            const QTcpSocket &socket = clients.back()->socket();
+            QVERIFY2(QTest::qWaitFor([&socket] { return socket.state() != QAbstractSocket::ConnectingState; }, 5000),
+                     qPrintable(QString("connection %1").arg(n)));
         }
-        const QByteArray refusing = "Too Few File Descriptors Left - New Connections Refused";
-        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("limited/BBLog.txt").contains(refusing), 20000);
         const auto closed = [&clients] {
             return std::count_if(clients.cbegin(), clients.cend(),
                                  [](const std::unique_ptr<ByteBlasterClient> &client) { return client->isClosed(); });
@@ -265,7 +269,9 @@ private slots:
 
         clients.clear();
         QTRY_VERIFY_WITH_TIMEOUT(servedOn(clientPort), 20000);
-        QVERIFY(env.readBytes("limited/BBLog.txt").contains("File Descriptors Free Again - New Connections Taken"));
+        const QByteArray log = env.readBytes("limited/BBLog.txt");
+        QVERIFY(log.contains("Too Few File Descriptors Left - New Connections Refused"));
+        QVERIFY(log.contains("File Descriptors Free Again - New Connections Taken"));
         QVERIFY(stopsCleanly(server));
         const QByteArray said = server.readAllStandardError();
         QVERIFY2(!said.contains("Cannot continue"), said.constData());
