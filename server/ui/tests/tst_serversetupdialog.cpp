@@ -192,6 +192,9 @@ private slots:
         QTcpSocket old;
         old.connectToHost(QHostAddress::LocalHost, before);
         QVERIFY(!old.waitForConnected(2000));
+        QTRY_VERIFY(s.p.server.link() && s.p.server.link()->isConnected());
+        s.p.server.hostMaster().InformHost();
+        QTRY_VERIFY(s.p.settings.hostMaster.received().contains(":" + QByteArray::number(moved) + "|N"));
     }
 
     void cancel_afterEditing_leavesStoreAndServerUnchanged()
