@@ -32,8 +32,12 @@ void SystemdNotifier::follow(const QTimer &mainTimer, std::function<QString()> s
         connect(&mainTimer, &QTimer::timeout, this, &SystemdNotifier::tick);
 }
 
+// Told once, however often the program finds itself ready.
 void SystemdNotifier::ready()
 {
+    if (m_ready)
+        return;
+    m_ready = true;
     send("READY=1");
     m_sincePing.start();
     m_sinceStatus.start();

@@ -37,4 +37,5 @@ private:
     QElapsedTimer m_sinceStatus;
     std::function<QString()> m_status;
     QString m_sentStatus;
+    bool m_ready = false;
 };

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 
+#include <optional>
+
 int main(int argc, char *argv[])
 {
     ProgramCommandLine commandLine(StartupMessages::ProgramTitle,
@@ -37,11 +39,26 @@ int main(int argc, char *argv[])
     if (!RunMode::headless())
         installMessagePresenter(messageBoxes);
 
-    SingleInstance instance(programDirectory("PELLADOR_DIR"), StartupMessages::ProgramTitle);
-    if (!instance.acquired()) {
-        StartupMessages::alreadyRunning();
-        return 0;
-    }
+    // One server per program directory and one per feed port: a second server on the same
+    // feed port would take the engine's datagrams from the first.
+    const auto refusal = [](const SingleInstance &lock) -> std::optional<int> {
+        if (lock.heldElsewhere()) {
+            StartupMessages::alreadyRunning();
+            return 0;
+        }
+        if (!lock.acquired()) {
+            StartupMessages::cannotLock(lock.failure());
+            return 1;
+        }
+        return std::nullopt;
+    };
+    const SingleInstance directoryLock(programDirectory("PELLADOR_DIR"), StartupMessages::ProgramTitle);
+    if (const std::optional<int> status = refusal(directoryLock))
+        return *status;
+    const SingleInstance feedLock(SingleInstance::MachineWide{
+        QStringLiteral("quellmark-pellador-feed-port-%1").arg(PelladorServer::storedFeedPort())});
+    if (const std::optional<int> status = refusal(feedLock))
+        return *status;
 
     TerminationSignals termination;
     ErrorWindow errorWindow(StartupMessages::ProgramTitle);
@@ -56,10 +73,19 @@ int main(int argc, char *argv[])
 
     SystemdNotifier notifier;
     notifier.follow(server.loop().mainTimer(), [&server] {
+        const QStringList missing = server.portsNotOpen();
         return server.labels().text(ServerLabels::lblStatus) + QStringLiteral(", clients ")
-            + server.labels().text(ServerLabels::lblClientsConnected);
+            + server.labels().text(ServerLabels::lblClientsConnected)
+            + (missing.isEmpty() ? QString() : QStringLiteral(", not open: ") + missing.join(QStringLiteral(", ")));
     });
-    notifier.ready();
+    // Ready once clients can connect and the feed can arrive; a port that opens later at
+    // the five-second check makes it ready then.
+    const auto readyWhenServing = [&server, &notifier] {
+        if (server.portsServing())
+            notifier.ready();
+    };
+    QObject::connect(&server, &PelladorServer::portsChanged, &notifier, readyWhenServing);
+    readyWhenServing();
     const int status = QApplication::exec();
     notifier.stopping();
     return status;

@@ -1,5 +1,6 @@
 #include "ClientListener.h"
 
+#include "ActivityLog.h"
 #include "PeerAddress.h"
 #include "RunTimeError.h"
 #include "SocketErrors.h"
@@ -7,7 +8,34 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The descriptors this process may still open before its limit.
+int descriptorsLeft()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return INT_MAX;
+    DIR *listing = ::opendir("/proc/self/fd");
+    if (!listing)
+        return INT_MAX;
+    int open = 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        if (entry->d_name[0] != '.')
+            ++open;
+    }
+    ::closedir(listing); // its own descriptor was counted and is free again
+    return int(std::min<rlim_t>(limit.rlim_cur, INT_MAX)) - (open - 1);
+}
+
+} // namespace
 
 ClientListener::ClientListener(QObject *parent)
     : QObject(parent)
@@ -31,7 +59,6 @@ ClientListener::~ClientListener()
 void ClientListener::setLocalPort(quint16 port)
 {
     m_port = port;
-    m_portSet = true;
 }
 
 void ClientListener::startListening()
@@ -75,6 +102,11 @@ int ClientListener::lowestFreeId() const
 void ClientListener::acceptPending()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (!descriptorsToSpare()) {
+            socket->close();
+            socket->deleteLater();
+            continue;
+        }
         const int id = lowestFreeId();
         if (id == 0) {
             // Every id the client table can hold is taken: no room even to refuse politely.
@@ -96,6 +128,20 @@ void ClientListener::acceptPending()
         connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] { finishConnection(id, socket); });
         emit connected(id);
     }
+}
+
+// Running out of descriptors would stop the server: a listener that meets the limit stops
+// taking connections for good, Qt aborts when a new thread finds no descriptor for its
+// wake-up pipe, and the log and the store need theirs.
+bool ClientListener::descriptorsToSpare()
+{
+    const bool reached = descriptorsLeft() < DescriptorReserve;
+    if (reached != m_reserveReached) {
+        m_reserveReached = reached;
+        WriteLog(QStringLiteral("Client"), reached ? QStringLiteral("Too Few File Descriptors Left - New Connections Refused")
+                                                   : QStringLiteral("File Descriptors Free Again - New Connections Taken"));
+    }
+    return !reached;
 }
 
 // Each read of at most InBufferSize bytes is one data event, as the clients' logon

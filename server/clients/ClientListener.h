@@ -25,6 +25,9 @@ public:
     static constexpr int Backlog = 25;
     static constexpr int LingerMilliseconds = 2000; // a closed connection's wait for its peer
     static constexpr int MaxLingering = 64;           // closing connections waited on at once
+    // Descriptors kept free for the program's own files, sockets and threads: a connection
+    // that would leave fewer is closed at once.
+    static constexpr int DescriptorReserve = 64;
 
     struct SendResult
     {
@@ -39,7 +42,6 @@ public:
     ~ClientListener() override;
 
     void setLocalPort(quint16 port);
-    bool hasLocalPort() const { return m_portSet; }
     // Throws RunTimeError when the port cannot be bound.
     void startListening();
     void stopListening();
@@ -77,6 +79,8 @@ private:
     };
 
     void acceptPending();
+    // False (and logged once until descriptors are free again) when the reserve is reached.
+    bool descriptorsToSpare();
     int lowestFreeId() const;
     void readUnits(int id, QTcpSocket *socket);
     void noteSocketError(int id, QTcpSocket *socket);
@@ -87,8 +91,8 @@ private:
 
     QTcpServer m_server;
     quint16 m_port = 0;
-    bool m_portSet = false;
     QMap<int, Connection> m_connections;
     QHash<QString, int> m_perAddress;
     QList<QPointer<QTcpSocket>> m_lingering;
+    bool m_reserveReached = false;
 };

@@ -47,6 +47,10 @@ PelladorServer::PelladorServer(ErrorDisplay *display, QObject *parent)
             setHostMasterWarningVisible(state == HostLinkState::Offline);
     });
     connect(&m_commandListener, &CommandListener::endAllNowReceived, this, &PelladorServer::endAllNow);
+    connect(&m_loop, &ServingLoop::portCheckDue, &m_ports, &ServerPorts::check);
+    connect(&m_ports, &ServerPorts::changed, this, &PelladorServer::showClientPort);
+    connect(&m_ports, &ServerPorts::changed, this, &PelladorServer::portsChanged);
+    addPorts();
 }
 
 PelladorServer::~PelladorServer()
@@ -67,6 +71,19 @@ void PelladorServer::readSettings()
     } catch (const RunTimeError &error) {
         reportServerError(error, QStringLiteral("FormLoad"));
     }
+}
+
+int PelladorServer::storedFeedPort()
+{
+    ServerSettings settings = ServerSettings::defaults();
+    try {
+        RegistryStore store;
+        store.selectRoot();
+        settings.read(store);
+    } catch (const RunTimeError &) {
+        // readSettings reports it once the log is open.
+    }
+    return settings.UdpPort;
 }
 
 QString PelladorServer::logPath()

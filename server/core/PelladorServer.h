@@ -8,6 +8,7 @@
 #include "LabelBoard.h"
 #include "PendingQueue.h"
 #include "ServerLists.h"
+#include "ServerPorts.h"
 #include "ServerSettings.h"
 #include "ServingLoop.h"
 #include "ServerStatus.h"
@@ -42,6 +43,12 @@ public:
 
     void InitSockets();
     void CloseSockets();
+    // A saved TCPPort: the client listener moves to it at once.
+    void moveClientPort();
+    // "client port 1000" for each of the server's own ports that is not open.
+    QStringList portsNotOpen() const { return m_ports.missing(); }
+    // The client listener and the feed port are open, so the server can serve.
+    bool portsServing() const { return m_ports.serving(); }
 
     // Shutdown: queue, sockets and host-master link, then the log line, then the store.
     void stopServing();
@@ -64,14 +71,21 @@ public:
     bool hostMasterWarningVisible() const { return m_hostMasterWarningVisible; }
     // The status page's port, 0 while it is off.
     quint16 statusPort() const { return m_statusListener.port(); }
+    // The feed port the store names, for the lock taken before anything else starts; a
+    // store that cannot be read gives the default, as readSettings does.
+    static int storedFeedPort();
     // BBLog.txt in the program directory.
     static QString logPath();
 
 signals:
     void shutdownGranted();
+    // A port opened, or a try to open one failed.
+    void portsChanged();
     void hostMasterWarningVisibleChanged(bool visible);
 
 private:
+    void addPorts();
+    void showClientPort();
     void setHostMasterWarningVisible(bool visible);
     HostMasterSettings hostMasterSettings() const;
     StatusReport statusReport();
@@ -89,6 +103,7 @@ private:
     CommandListener m_commandListener;
     HostMasterSession m_hostMaster;
     ServingLoop m_loop;
+    ServerPorts m_ports;
     bool m_hostMasterWarningVisible = false;
     StatusSettings m_statusSettings;
     ServerStatus m_status{*this};

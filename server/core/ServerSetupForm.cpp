@@ -28,9 +28,11 @@ bool outside(const QString &text, double lowest, double highest)
 
 } // namespace
 
-ServerSetupForm::ServerSetupForm(ServerSettings &settings, LabelBoard &mainLabels)
+ServerSetupForm::ServerSetupForm(ServerSettings &settings, LabelBoard &mainLabels,
+                                 std::function<void()> clientPortSaved)
     : m_settings(settings)
     , m_mainLabels(mainLabels)
+    , m_clientPortSaved(std::move(clientPortSaved))
 {
 }
 
@@ -114,6 +116,7 @@ void ServerSetupForm::store(const ServerSetupFields &fields, RegistryStore &regi
 
 void ServerSetupForm::apply(const ServerSetupFields &fields)
 {
+    const int clientPort = m_settings.TCPPort;
     m_settings.Public = fields.chkPublic;
     m_settings.UseFixedURL = fields.chkFixedURL;
     m_settings.LogActivity = fields.chkLogActivity;
@@ -126,4 +129,6 @@ void ServerSetupForm::apply(const ServerSetupFields &fields)
     m_settings.LogSize = ServerSettings::wholeNumber(fields.txtLogSize);
     m_mainLabels.setText(ServerLabels::lblMaxClients, QString::number(m_settings.MaxUsers));
     m_mainLabels.setText(ServerLabels::lblServerType, m_settings.serverType());
+    if (m_settings.TCPPort != clientPort && m_clientPortSaved)
+        m_clientPortSaved();
 }

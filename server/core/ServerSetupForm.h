@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class LabelBoard;
 class RegistryStore;
 struct ServerSettings;
@@ -29,7 +31,8 @@ class ServerSetupForm
 public:
     static constexpr int SmallestLogSize = 50000;
 
-    ServerSetupForm(ServerSettings &settings, LabelBoard &mainLabels);
+    // clientPortSaved runs after a save that changed TCPPort, to move the listener.
+    ServerSetupForm(ServerSettings &settings, LabelBoard &mainLabels, std::function<void()> clientPortSaved = {});
 
     // The fields as the dialog opens.
     ServerSetupFields load() const;
@@ -52,4 +55,5 @@ private:
 
     ServerSettings &m_settings;
     LabelBoard &m_mainLabels;
+    std::function<void()> m_clientPortSaved;
 };

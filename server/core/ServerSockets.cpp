@@ -7,25 +7,38 @@
 
 using namespace ServerLabels;
 
-// A step that fails is reported and the steps after it are skipped; the window then
-// shows whatever state the components reached.
+// The feed, the command port and the client listener, in the order they open. The last
+// two stop listening first, so that a port that changed is taken up.
+void PelladorServer::addPorts()
+{
+    m_ports.add({QStringLiteral("feed port"), QStringLiteral("UdpPort"), [this] { return m_settings.UdpPort; },
+                 [this](int port) { m_feed.start(port); }, [this] { return m_feed.isActive(); }, true});
+    m_ports.add({QStringLiteral("command port"), QStringLiteral("CommandPort"),
+                 [this] { return m_settings.CommandPort; },
+                 [this](int port) {
+                     m_commandListener.stopListening();
+                     m_commandListener.startListening(port);
+                 },
+                 [this] { return m_commandListener.isListening(); }, false});
+    ClientListener &listener = m_clients.listener();
+    m_ports.add({QStringLiteral("client port"), QStringLiteral("TCPPort"), [this] { return m_settings.TCPPort; },
+                 [&listener](int port) {
+                     listener.stopListening();
+                     listener.setLocalPort(SocketErrors::portNumber(port));
+                     listener.startListening();
+                 },
+                 [&listener] { return listener.isListening(); }, true});
+}
+
+// Each port opens on its own and one that fails is tried again at every five-second
+// check; the host-master link comes up whatever the ports met.
 void PelladorServer::InitSockets()
 {
+    m_ports.open();
+    showClientPort();
+    m_labels.setText(lblMaxClients, QString::number(m_settings.MaxUsers));
+    m_labels.setText(lblServerType, m_settings.serverType());
     try {
-        m_feed.start(m_settings.UdpPort);
-
-        m_commandListener.stopListening();
-        m_commandListener.startListening(m_settings.CommandPort);
-
-        ClientListener &listener = m_clients.listener();
-        listener.stopListening();
-        listener.setLocalPort(SocketErrors::portNumber(m_settings.TCPPort));
-        listener.startListening();
-
-        m_labels.setText(lblServerPort, QString::number(listener.localPort()));
-        m_labels.setText(lblMaxClients, QString::number(m_settings.MaxUsers));
-        m_labels.setText(lblServerType, m_settings.serverType());
-
         m_hostMaster.createLink();
         m_hostMaster.connectLink();
     } catch (const RunTimeError &error) {
@@ -36,8 +49,27 @@ void PelladorServer::InitSockets()
 // Every step runs, whatever the one before it met.
 void PelladorServer::CloseSockets()
 {
+    m_ports.stop();
     m_feed.stop();
     m_commandListener.stopListening();
     m_clients.listener().stopListening();
     m_clients.DisAllClient();
+}
+
+// The port clients reach: the listener's own, read back from it, and nothing while it is
+// closed.
+void PelladorServer::showClientPort()
+{
+    const ClientListener &listener = m_clients.listener();
+    m_labels.setText(lblServerPort, listener.isListening() ? QString::number(listener.localPort()) : QString());
+}
+
+void PelladorServer::moveClientPort()
+{
+    ClientListener &listener = m_clients.listener();
+    if (listener.isListening() && listener.localPort() == m_settings.TCPPort)
+        return;
+    listener.stopListening();
+    m_ports.check();
+    showClientPort();
 }

@@ -51,6 +51,7 @@ QJsonObject ServerStatus::status() const
         {"servers", QJsonArray::fromStringList(m_server.lists().servers())},
         {"satelliteServers", QJsonArray::fromStringList(m_server.lists().satelliteServers())},
         {"hostMaster", hostLinkText(m_server.hostMaster().state())},
+        {"portsNotOpen", QJsonArray::fromStringList(m_server.portsNotOpen())},
     };
 }
 
@@ -76,5 +77,7 @@ QByteArray ServerStatus::metrics() const
                 figures["servers"].toArray().size());
     text.single("pellador_host_master_online", Type::Gauge, "1 while the host-master link is up.",
                 figures["hostMaster"].toString() == QStringLiteral("Online"));
+    text.single("pellador_ports_not_open", Type::Gauge, "Ports of the server that could not be opened.",
+                figures["portsNotOpen"].toArray().size());
     return text.text();
 }

@@ -135,9 +135,7 @@ int ServingLoop::runTick(int packets)
 
 void ServingLoop::everyFiveSeconds(int second)
 {
-    ClientListener &listener = m_clients.listener();
-    if (!listener.isListening() && listener.hasLocalPort())
-        listener.startListening();
+    emit portCheckDue();
     checkPendingQueue();
     if (second % 15 == 0 && m_feed.NoDataTicks() < 2)
         emit informHostDue();

@@ -46,6 +46,7 @@ public:
     void togglePendingDebug() { m_pendingDebug = !m_pendingDebug; }
 
 signals:
+    void portCheckDue();       // every 5 s: ports that are not open are tried again
     void informHostDue();      // every 15 s while the feed delivers
     void addressQuestionDue(); // every 6 minutes
     void resetPendingVisibleChanged(bool visible);

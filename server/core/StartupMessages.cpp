@@ -22,6 +22,12 @@ void alreadyRunning()
                            OperatorMessages::Icon::Critical);
 }
 
+void cannotLock(const QString &reason)
+{
+    OperatorMessages::show(ProgramTitle, QStringLiteral("The ByteBlaster Server cannot start. ") + reason,
+                           OperatorMessages::Icon::Critical);
+}
+
 bool acceptFeedingPrograms(const FeedingPrograms &feeding)
 {
     if (!feeding.ingest && !feeding.engine) {

@@ -137,7 +137,10 @@ void frmMain::buildHelpMenu()
 
 void frmMain::showSetup()
 {
-    openOnce(m_setup, [this] { return new frmSetup(ServerSetupForm(m_server.settings(), m_server.labels()), this); });
+    openOnce(m_setup, [this] {
+        return new frmSetup(
+            ServerSetupForm(m_server.settings(), m_server.labels(), [this] { m_server.moveClientPort(); }), this);
+    });
 }
 
 void frmMain::showStatus()

@@ -9,10 +9,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 // Both programs started the way a service manager starts them: from the command line,
 // with no display at all, and with systemd's notification socket.
@@ -55,6 +58,26 @@ private:
         process.setProcessEnvironment(bareEnvironment());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(program, arguments);
+    }
+
+    static quint16 storedClientPort()
+    {
+        return quint16(RegistryStore().read(ServerKeys::Settings, ServerValue::TCPPort, {}).toUInt());
+    }
+
+    // A client connection the server has taken and kept for a moment.
+    static bool servedOn(quint16 port)
+    {
+        ByteBlasterClient client(port);
+        return client.waitConnected() && !client.socket().waitForDisconnected(500) && !client.isClosed();
+    }
+
+    // Ended by SIGTERM with status 0, as systemd stops it.
+    static bool stopsCleanly(QProcess &process)
+    {
+        process.terminate();
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
     }
 
     static QByteArrayList collect(NotifySocket &socket, int milliseconds)
@@ -126,6 +149,132 @@ private slots:
         // One line on standard error, and the same in the activity log.
         QCOMPARE(said.count("Location"), 1);
         QVERIFY(env.readBytes("server/BBLog.txt").contains(naming.toUtf8()));
+    }
+
+    void pelladorSecondServer_onTheSameFeedPort_isRefused()
+    {
+        TestEnvironment env;
+        configureServer(true);
+        QProcess first;
+        startHeadless(first, PELLADOR_PROGRAM, headlessArguments(env, "first"));
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("first/BBLog.txt").contains("Program Started"), 30000);
+        // Another program directory, the same store and so the same feed port.
+        QProcess second;
+        second.setProcessEnvironment(bareEnvironment());
+        second.start(PELLADOR_PROGRAM, headlessArguments(env, "second"));
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+        const QByteArray said = second.readAllStandardError();
+        QVERIFY2(said.contains(" The ByteBlaster Server Is Already Running"), said.constData());
+        QVERIFY(!QFile::exists(env.path("second/BBLog.txt")));
+        QVERIFY(servedOn(storedClientPort()));
+        QVERIFY(stopsCleanly(first));
+    }
+
+    void pelladorUnwritableProgramDirectory_endsWithItsReason()
+    {
+        TestEnvironment env;
+        configureServer(true);
+        const QString dir = env.path("readonly");
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+        // Root writes anywhere; without these capabilities it meets the refusal an
+        // operator's account would.
+        QStringList command = {PELLADOR_PROGRAM};
+        if (::geteuid() == 0)
+            command = QStringList{"setpriv", "--bounding-set", "-dac_override,-dac_read_search,-fowner", "--"} + command;
+        QProcess process;
+        process.setProcessEnvironment(bareEnvironment());
+        process.start(command.takeFirst(), command + headlessArguments(env, "readonly"));
+        QVERIFY(process.waitForFinished(30000));
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(said.contains("Cannot create the lock file " + dir + "/Pellador.lock: Permission denied"),
+                 qPrintable(said));
+        QVERIFY2(!said.contains("Already Running"), qPrintable(said));
+    }
+
+    // Without the client listener the server serves nobody: systemd hears it is ready only
+    // once the port opens at a later check, and the status says which port is missing.
+    void pelladorSystemd_clientPortTaken_readyOnceItOpens()
+    {
+        TestEnvironment env;
+        configureServer(true);
+        const quint16 clientPort = storedClientPort();
+        auto squatter = std::make_unique<QTcpServer>();
+        QVERIFY(squatter->listen(QHostAddress::Any, clientPort));
+        NotifySocket notify(env.path("notify.sock"));
+        QVERIFY(notify.bound());
+        QProcessEnvironment environment = bareEnvironment();
+        environment.insert("NOTIFY_SOCKET", QString::fromLocal8Bit(notify.path()));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(PELLADOR_PROGRAM, headlessArguments(env, "run"));
+        QVERIFY(process.waitForStarted(10000));
+        QByteArrayList messages;
+        QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(), env.readBytes("run/BBLog.txt").contains("Program Started")),
+                                 30000);
+        messages += collect(notify, 1500);
+        QVERIFY2(!messages.contains("READY=1"), messages.join(' ').constData());
+        QVERIFY(env.readBytes("run/BBLog.txt").contains("Cannot open the client port " + QByteArray::number(clientPort)
+                                                        + " (TCPPort)"));
+        const QByteArray missing = "not open: client port " + QByteArray::number(clientPort);
+        QVERIFY2(std::any_of(messages.cbegin(), messages.cend(),
+                             [&](const QByteArray &message) {
+                                 return message.startsWith("STATUS=") && message.endsWith(missing);
+                             }),
+                 messages.join(' ').constData());
+
+        squatter.reset();
+        QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(), messages.contains("READY=1")), 15000);
+        QVERIFY(servedOn(clientPort));
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("run/BBLog.txt").contains(
+                                     "The client port " + QByteArray::number(clientPort) + " (TCPPort) is open"),
+                                 5000);
+        QVERIFY(stopsCleanly(process));
+    }
+
+    // Under a low descriptor limit the server turns connections away before it runs out,
+    // runs on, and takes connections again once clients have gone.
+    void pelladorLowDescriptorLimit_refusesConnectionsAndRunsOn()
+    {
+        TestEnvironment env;
+        configureServer(true);
+        RegistryStore().write(ServerKeys::Settings, "MaxUsers", "500");
+        RegistryStore().write(ServerKeys::Settings, "MaxUsersPerAddress", "0");
+        const quint16 clientPort = storedClientPort();
+        QProcess server;
+        server.setProcessEnvironment(bareEnvironment());
+        server.start("/bin/sh", QStringList{"-c", "ulimit -n 200 && exec \"$0\" \"$@\"", PELLADOR_PROGRAM}
+                                    + headlessArguments(env, "limited"));
+        QTRY_VERIFY_WITH_TIMEOUT(servedOn(clientPort), 30000);
+
+        // Every connection gets an answer: taken, or closed at once.
+        std::vector<std::unique_ptr<ByteBlasterClient>> clients;
+        for (int n = 0; n < 250; ++n) {
+            clients.push_back(std::make_unique<ByteBlasterClient>(clientPort));
+            const QTcpSocket &socket = clients.back()->socket();
+            QVERIFY2(QTest::qWaitFor([&socket] { return socket.state() != QAbstractSocket::ConnectingState; }, 5000),
+                     qPrintable(QString("connection %1").arg(n)));
+        }
+        const auto closed = [&clients] {
+            return std::count_if(clients.cbegin(), clients.cend(),
+                                 [](const std::unique_ptr<ByteBlasterClient> &client) { return client->isClosed(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(closed() >= 50, 20000);
+        QVERIFY(closed() < 200);
+        QCOMPARE(server.state(), QProcess::Running);
+
+        clients.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(servedOn(clientPort), 20000);
+        const QByteArray log = env.readBytes("limited/BBLog.txt");
+        QVERIFY(log.contains("Too Few File Descriptors Left - New Connections Refused"));
+        QVERIFY(log.contains("File Descriptors Free Again - New Connections Taken"));
+        QVERIFY(stopsCleanly(server));
+        const QByteArray said = server.readAllStandardError();
+        QVERIFY2(!said.contains("Cannot continue"), said.constData());
     }
 
     void kestrovaHeadless_missingSerialDevice_saysSoAndKeepsRunning()

@@ -1,20 +1,29 @@
 #include "ByteBlasterClient.h"
+#include "FeedPackets.h"
+#include "FreePorts.h"
 #include "PelladorServer.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "ServerDeployment.h"
 #include "ServerLabels.h"
 #include "ServerSettingNames.h"
+#include "ServerStatus.h"
 #include "ServerTestLog.h"
 #include "ServerUnderTest.h"
 #include "SingleInstance.h"
 #include "StartupMessages.h"
 #include "TestEnvironment.h"
+#include "WithoutCapabilities.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUdpSocket>
+
+#include <unistd.h>
 
 using namespace ServerLabels;
 using OperatorMessages::Icon;
@@ -38,6 +47,34 @@ private slots:
         QCOMPARE(env.messages.messages.first().title, "Pellador");
         QCOMPARE(env.messages.messages.first().text, " The ByteBlaster Server Is Already Running");
         QCOMPARE(env.messages.messages.first().icon, Icon::Critical);
+    }
+
+    void singleInstance_machineWideName_isHeldOnceWhateverTheDirectory()
+    {
+        const SingleInstance::MachineWide name{"quellmark-test-lock-" + QString::number(::getpid())};
+        {
+            SingleInstance first(name);
+            QVERIFY(first.acquired());
+            SingleInstance second(name);
+            QVERIFY(!second.acquired());
+            QVERIFY(second.heldElsewhere());
+            QVERIFY(second.failure().isEmpty());
+        }
+        QVERIFY(SingleInstance(name).acquired());
+    }
+
+    void singleInstance_unwritableDirectory_failsWithItsReason()
+    {
+        TestEnvironment env;
+        WithoutCapabilities unprivileged({CAP_DAC_OVERRIDE});
+        if (::geteuid() == 0 && !unprivileged.active())
+            QSKIP("root without the capability to lower");
+        QVERIFY(QFile::setPermissions(env.programDir(), QFile::ReadOwner | QFile::ExeOwner));
+        SingleInstance lock(env.programDir(), "Pellador");
+        QFile::setPermissions(env.programDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!lock.acquired());
+        QVERIFY(!lock.heldElsewhere());
+        QCOMPARE(lock.failure(), "Cannot create the lock file " + env.programDir() + "/Pellador.lock: Permission denied");
     }
 
     void feedingPrograms_warnOrRefuse_data()
@@ -140,22 +177,64 @@ private slots:
         QCOMPARE(s.server.hostMasterWarningVisible(), hostMasterWarning);
     }
 
-    void startup_portInUse_isReportedAndLaterStepsSkipped()
+    // A port another program holds: the others open, the host-master link comes up, the
+    // failure is logged once naming the port, the checks run their other duties, and the
+    // port opens at the first check after it is free.
+    void startup_portInUse_othersServeAndItOpensOnceFreed_data()
     {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("serving");
+        QTest::newRow("client port") << "TCPPort" << "client port" << false;
+        QTest::newRow("command port") << "CommandPort" << "command port" << true;
+        QTest::newRow("feed port") << "UdpPort" << "feed port" << false;
+    }
+    void startup_portInUse_othersServeAndItOpensOnceFreed()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, name);
+        QFETCH(bool, serving);
         TestEnvironment env;
-        QTcpServer squatter;
-        QVERIFY(squatter.listen(QHostAddress::Any, 0));
-        ServerUnderTest s(env, {{"TCPPort", QString::number(squatter.serverPort())}, {"ShowErrors", "1"}});
-        const QStringList errors = serverLogLines(env).filter("InitSockets  Error # 10048, ");
-        QCOMPARE(errors.size(), 1);
-        QVERIFY(errors.first().contains("in Pellador.frmMain.InitSockets "));
-        QVERIFY(s.server.feed().isActive());
-        QVERIFY(s.server.commandListener().isListening());
-        QVERIFY(!s.server.clients().listener().isListening());
-        QVERIFY(s.server.labels().text(lblServerPort).isEmpty());
-        QCOMPARE(s.server.link(), nullptr);
-        QCOMPARE(s.server.feed().PacketSource(), "S");
-        QVERIFY(env.errors.shown.isEmpty()); // ShowErrors lives in the shared key
+        const bool feed = setting == "UdpPort";
+        QTcpServer tcpSquatter;
+        QUdpSocket udpSquatter;
+        const quint16 port = feed ? freeUdpPort() : freeTcpPort();
+        QVERIFY(feed ? udpSquatter.bind(QHostAddress::AnyIPv4, port, QUdpSocket::DontShareAddress)
+                     : tcpSquatter.listen(QHostAddress::Any, port));
+        ServerUnderTest s(env, {{setting, QString::number(port)}});
+        const QString portText = QString("%1 %2 (%3)").arg(name).arg(port).arg(setting);
+        const QString failure = "InitSockets  Error # 10048, Cannot open the " + portText + ": ";
+        QCOMPARE(serverLogLines(env).filter(failure).size(), 1);
+        QVERIFY(serverLogLines(env).filter(failure).first().contains(", in Pellador.frmMain.InitSockets "));
+        QCOMPARE(s.server.portsNotOpen(), QStringList{name + " " + QString::number(port)});
+        QCOMPARE(ServerStatus(s.server).status()["portsNotOpen"].toArray(), QJsonArray{name + " " + QString::number(port)});
+        QCOMPARE(s.server.portsServing(), serving);
+        QCOMPARE(s.server.feed().isActive(), setting != "UdpPort");
+        QCOMPARE(s.server.commandListener().isListening(), setting != "CommandPort");
+        QCOMPARE(s.server.clients().listener().isListening(), setting != "TCPPort");
+        QCOMPARE(s.server.labels().text(lblServerPort).isEmpty(), setting == "TCPPort");
+        QVERIFY(s.waitForHostMaster());
+
+        s.server.feed().accept(feedDatagram('R', 0, 1, emwinPacket("ZFPSFOAL.TXT", 1, 1)));
+        s.tickAt(QTime(10, 0, 5));
+        s.tickAt(QTime(10, 0, 15));
+        QCOMPARE(serverLogLines(env).filter(failure).size(), 1);
+        QVERIFY(serverLogLines(env).filter("timMain").isEmpty());
+        QVERIFY(s.server.queue().isEmpty());
+        QTRY_VERIFY(
+            s.hostMaster.received().contains("|AChecking:" + QByteArray::number(s.server.settings().TCPPort) + "|N"));
+
+        tcpSquatter.close();
+        udpSquatter.close();
+        s.tickAt(QTime(10, 0, 20));
+        QVERIFY(s.server.portsNotOpen().isEmpty());
+        QVERIFY(ServerStatus(s.server).status()["portsNotOpen"].toArray().isEmpty());
+        QVERIFY(s.server.portsServing());
+        QCOMPARE(serverLogLines(env).filter("InitSockets  The " + portText + " is open").size(), 1);
+        QCOMPARE(s.server.labels().text(lblServerPort), QString::number(s.server.settings().TCPPort));
+        QVERIFY(s.connectClient());
+        s.tickAt(QTime(10, 0, 25));
+        QCOMPARE(serverLogLines(env).filter("InitSockets ").size(), 2);
     }
 
     void startup_unreadableStore_isReportedAndDefaultsKept()

@@ -258,19 +258,21 @@ private slots:
         QCOMPARE(s.server.clients().listener().localPort(), s.tcpPort);
     }
 
-    void tickError_isReportedAndRestOfTickSkipped()
+    void busyClientPort_atCheck_isNamedOnceAndRestOfTickRuns()
     {
         TestEnvironment env;
         ServerUnderTest s(env);
         s.server.clients().listener().stopListening();
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::Any, s.tcpPort));
-        queuePackets(s, 1);
+        queuePackets(s, 2);
         s.tickAt(QTime(10, 0, 5));
-        const QStringList errors = serverLogLines(env).filter("timMain      Error # 10048, ");
+        s.tickAt(QTime(10, 0, 10));
+        const QStringList errors = serverLogLines(env).filter(
+            QString("InitSockets  Error # 10048, Cannot open the client port %1 (TCPPort): ").arg(s.tcpPort));
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors.first().contains(", in Pellador.frmMain.timMain "));
-        QCOMPARE(s.server.queue().size(), 1);
+        QVERIFY(serverLogLines(env).filter("timMain").isEmpty());
+        QVERIFY(s.server.queue().isEmpty());
     }
 
     void pendingDebug_showsTickAndCurrentSecond()

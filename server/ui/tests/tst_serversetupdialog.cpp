@@ -1,3 +1,5 @@
+#include "ByteBlasterClient.h"
+#include "FreePorts.h"
 #include "ProgramUnderTest.h"
 #include "ServerLabels.h"
 #include "ServerSettingNames.h"
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace ServerLabels;
@@ -167,6 +170,31 @@ private slots:
         QCOMPARE(s.p.label(lblServerType), "Private");
         QCOMPARE(s.p.server.settings().MaxUsers, 42);
         QCOMPARE(stored(ServerKeys::Settings, "Public"), "0");
+    }
+
+    // The port saved is the port clients reach, the main window shows and the host master
+    // hears, at once.
+    void save_changedPort_movesTheListener()
+    {
+        TestEnvironment env;
+        OpenSetup s(env, OpenSetup::Port::AsRunning);
+        const quint16 before = s.p.settings.tcpPort;
+        const quint16 moved = freeTcpPort();
+        s.text("txtTcpPort")->setText(QString::number(moved));
+        s.click("cmdSave");
+        QTRY_VERIFY(!s.dialog);
+        const ClientListener &listener = s.p.server.clients().listener();
+        QVERIFY(listener.isListening());
+        QCOMPARE(listener.localPort(), moved);
+        QCOMPARE(s.p.label(lblServerPort), QString::number(moved));
+        ByteBlasterClient client(moved);
+        QVERIFY(client.waitConnected());
+        QTcpSocket old;
+        old.connectToHost(QHostAddress::LocalHost, before);
+        QVERIFY(!old.waitForConnected(2000));
+        QTRY_VERIFY(s.p.server.link() && s.p.server.link()->isConnected());
+        s.p.server.hostMaster().InformHost();
+        QTRY_VERIFY(s.p.settings.hostMaster.received().contains(":" + QByteArray::number(moved) + "|N"));
     }
 
     void cancel_afterEditing_leavesStoreAndServerUnchanged()
