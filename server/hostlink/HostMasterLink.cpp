@@ -28,6 +28,7 @@ void HostMasterLink::connectTo(const QString &address, int port)
     m_wasConnected = false;
     m_status = 0;
     m_statusText.clear();
+    m_overlongRead = {};
     m_socket.connectToHost(address, portNumber);
 }
 
