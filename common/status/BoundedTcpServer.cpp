@@ -1,5 +1,7 @@
 #include "BoundedTcpServer.h"
 
+#include "Clock.h"
+
 #include <QTcpSocket>
 
 BoundedTcpServer::BoundedTcpServer(QObject *parent)
@@ -19,7 +21,11 @@ void BoundedTcpServer::incomingConnection(qintptr socketDescriptor)
         delete socket;
         return;
     }
-    m_connections[socket].lastActivity.start();
+    // A connection that never sends a whole request is cut like a request that never ends,
+    // so silent connections cannot hold every place until the idle limit.
+    Connection &connection = m_connections[socket];
+    connection.lastActivity = Clock::current().now();
+    connection.unansweredSince = connection.lastActivity;
     // Connected before the HTTP server's own handler, so it sees the bytes first.
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
     connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { answered(socket); });
@@ -31,9 +37,9 @@ void BoundedTcpServer::incomingConnection(qintptr socketDescriptor)
 void BoundedTcpServer::received(QTcpSocket *socket)
 {
     Connection &connection = m_connections[socket];
-    connection.lastActivity.start();
+    connection.lastActivity = Clock::current().now();
     if (!connection.unansweredSince.isValid())
-        connection.unansweredSince.start();
+        connection.unansweredSince = connection.lastActivity;
     // Counted as the bytes arrive, so a request dribbled in small pieces meets the same limit.
     connection.unansweredBytes += socket->bytesAvailable();
     if (connection.unansweredBytes > MaxRequestBytes)
@@ -43,18 +49,21 @@ void BoundedTcpServer::received(QTcpSocket *socket)
 void BoundedTcpServer::answered(QTcpSocket *socket)
 {
     Connection &connection = m_connections[socket];
-    connection.lastActivity.start();
+    connection.lastActivity = Clock::current().now();
     connection.unansweredBytes = 0;
-    connection.unansweredSince.invalidate();
+    connection.unansweredSince = {};
 }
 
 void BoundedTcpServer::closeOverdue()
 {
+    const QDateTime now = Clock::current().now();
+    const auto expired = [&now](const QDateTime &since, int limitMs) {
+        return since.isValid() && since.msecsTo(now) > limitMs;
+    };
     QList<QTcpSocket *> overdue;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         const Connection &connection = it.value();
-        if ((connection.unansweredSince.isValid() && connection.unansweredSince.hasExpired(RequestDeadlineMs))
-            || connection.lastActivity.hasExpired(IdleLimitMs))
+        if (expired(connection.unansweredSince, RequestDeadlineMs) || expired(connection.lastActivity, IdleLimitMs))
             overdue.append(it.key());
     }
     for (QTcpSocket *socket : overdue)

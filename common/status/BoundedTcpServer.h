@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QHash>
 #include <QTcpServer>
 #include <QTimer>
@@ -10,8 +10,9 @@ class QTcpSocket;
 // The status page's listening socket. It keeps what a browser or a scraper needs and no
 // more, so that a flood or a slow client costs the program's thread next to nothing: at most
 // MaxConnections open at once (later ones are closed at once), at most MaxRequestBytes
-// received between two replies, a request answered within RequestDeadlineMs of its first
-// byte, and an idle connection closed after IdleLimitMs.
+// received between two replies, a request complete within RequestDeadlineMs of the
+// connection or of its first byte, and an idle connection closed after IdleLimitMs. Times
+// come from the program's clock.
 class BoundedTcpServer : public QTcpServer
 {
     Q_OBJECT
@@ -19,7 +20,7 @@ class BoundedTcpServer : public QTcpServer
 public:
     static constexpr int MaxConnections = 128;
     static constexpr qint64 MaxRequestBytes = 16 * 1024;
-    static constexpr int RequestDeadlineMs = 10'000;
+    static constexpr int RequestDeadlineMs = 5'000;
     static constexpr int IdleLimitMs = 60'000;
 
     explicit BoundedTcpServer(QObject *parent = nullptr);
@@ -33,8 +34,8 @@ private:
     struct Connection
     {
         qint64 unansweredBytes = 0;
-        QElapsedTimer unansweredSince; // invalid while every request has its reply
-        QElapsedTimer lastActivity;
+        QDateTime unansweredSince; // invalid while every request has its reply
+        QDateTime lastActivity;
     };
 
     void received(QTcpSocket *socket);

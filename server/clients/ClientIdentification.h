@@ -13,6 +13,9 @@ struct ClientIdentification
     static constexpr int ShownLength = 80;
 
     explicit ClientIdentification(const QByteArray &decoded);
+    // True once a decoded logon holds the mark and both fields: the identity with its "|"
+    // and at least the two characters that lead to the detail.
+    static bool isComplete(const QByteArray &decoded);
 
     bool valid = false;
     QString identity;

@@ -12,6 +12,8 @@
 
 #include <QNetworkDatagram>
 
+#include <utility>
+
 namespace {
 
 constexpr int SilentAfterChecks = 4;
@@ -67,14 +69,14 @@ void FeedIntake::readDatagrams()
 {
     while (isActive() && m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
-        receive(datagram.data(), datagram.senderAddress());
+        receive(datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()));
     }
 }
 
-void FeedIntake::receive(const QByteArray &datagram, const QHostAddress &sender)
+void FeedIntake::receive(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort)
 {
     if (allowedSenders().allows(sender))
-        accept(datagram);
+        accept(datagram, sender, senderPort);
     else
         noteRefused(sender);
 }
@@ -129,11 +131,13 @@ void FeedIntake::setFeedQuality(int quality)
 }
 
 // Clients find packets by their fixed size, so anything but a whole packet would break
-// every client's stream.
-void FeedIntake::accept(const QByteArray &datagram)
+// every client's stream. Only the feeding program itself may end its feed: another local
+// program's end-of-feed would otherwise hand the feed to whoever sends next.
+void FeedIntake::accept(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort)
 {
     if (FeedDatagram::isEndOfFeed(datagram)) {
-        setLockedSource({});
+        if (sender == m_lockHolder && senderPort == m_lockHolderPort)
+            setLockedSource({});
         return;
     }
     const std::optional<FeedDatagram::Datagram> parsed = FeedDatagram::parse(datagram);
@@ -144,13 +148,19 @@ void FeedIntake::accept(const QByteArray &datagram)
         setLockedSource(m_packetSource);
         WriteLog(QStringLiteral("Engine"), QStringLiteral("Receiving Data From Source - ") + m_packetSource);
     }
-    if (m_packetSource == m_lockedSource)
-        queuePacket(*parsed);
+    if (m_packetSource != m_lockedSource)
+        return;
+    m_lockHolder = sender;
+    m_lockHolderPort = senderPort;
+    queuePacket(*parsed);
 }
 
 void FeedIntake::queuePacket(const FeedDatagram::Datagram &datagram)
 {
-    m_queue.enqueue(datagram.packet);
+    if (m_queue.size() < PendingCapacity)
+        m_queue.enqueue(datagram.packet);
+    else
+        ++m_droppedPackets;
     const QString caption = sourceCaption(m_packetSource);
     if (!caption.isEmpty())
         m_labels.setText(ServerLabels::lblStatus, caption);
@@ -173,6 +183,11 @@ void FeedIntake::checkSequence(int sequence)
         WriteLog(FeedSource,
                  QStringLiteral("Sequence Error - Last: %1 Received: %2").arg(m_lastSequence).arg(sequence));
     m_lastSequence = sequence;
+}
+
+qint64 FeedIntake::takeDroppedPackets()
+{
+    return std::exchange(m_droppedPackets, 0);
 }
 
 void FeedIntake::countQuietInterval()

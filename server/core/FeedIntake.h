@@ -29,9 +29,10 @@ public:
     quint16 localPort() const { return m_socket.localPort(); }
 
     // One datagram as it arrived from sender: taken when FeedSenders allows the sender.
-    void receive(const QByteArray &datagram, const QHostAddress &sender);
-    // One datagram from an allowed sender.
-    void accept(const QByteArray &datagram);
+    void receive(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort = 0);
+    // One datagram from an allowed sender. An end-of-feed datagram releases the lock only
+    // when it comes from the address and port whose packets were being taken.
+    void accept(const QByteArray &datagram, const QHostAddress &sender = {}, quint16 senderPort = 0);
     // Takes every datagram the port holds now, without waiting for the event loop.
     void readDatagrams();
 
@@ -49,6 +50,8 @@ public:
     // Counts one five-second check without data; after the fifth the feed counts as
     // silent and the next source that sends takes the lock.
     void countQuietInterval();
+    // Packets dropped because the pending queue was full, since the last call.
+    qint64 takeDroppedPackets();
 
 signals:
     void packetSourceChanged(const QString &letter);
@@ -69,6 +72,9 @@ private:
     QUdpSocket m_socket;
     QString m_packetSource = QStringLiteral("S");
     QString m_lockedSource;
+    QHostAddress m_lockHolder; // the sender of the last packet taken
+    quint16 m_lockHolderPort = 0;
+    qint64 m_droppedPackets = 0;
     bool m_dataSourceDetected = false;
     int m_noDataTicks = 0;
     int m_lastSequence = 0;

@@ -31,8 +31,11 @@ QJsonObject ServerStatus::status() const
     FeedIntake &feed = m_server.feed();
     ClientSessions &clients = m_server.clients();
     QJsonArray connected;
-    for (const ClientRecord &client : clients.connectedClients())
+    int identified = 0;
+    for (const ClientRecord &client : clients.connectedClients()) {
         connected.append(clientJson(client));
+        identified += client.verified ? 1 : 0;
+    }
     return QJsonObject{
         {"program", QStringLiteral("Pellador")},
         {"feed",
@@ -45,7 +48,7 @@ QJsonObject ServerStatus::status() const
         {"packetsServed", qint64(m_server.loop().packetsServed())},
         {"pending", int(m_server.queue().size())},
         {"clientsConnected", clients.listener().connectionCount()},
-        {"clientsIdentified", int(clients.clientList().rowCount())},
+        {"clientsIdentified", identified},
         {"maxClients", m_server.settings().MaxUsers},
         {"clients", connected},
         {"servers", QJsonArray::fromStringList(m_server.lists().servers())},

@@ -14,6 +14,7 @@
 #include <QColor>
 
 #include <cmath>
+#include <utility>
 
 using namespace ServerLabels;
 
@@ -137,29 +138,35 @@ void ServingLoop::everyFiveSeconds(int second)
 {
     emit portCheckDue();
     checkPendingQueue();
+    m_clients.refuseBeyondMaxUsers();
     if (second % 15 == 0 && m_feed.NoDataTicks() < 2)
         emit informHostDue();
     m_feed.countQuietInterval();
 }
 
-// A queue that keeps growing means the clients cannot be served as fast as the feed
-// delivers: past the maximum everything pending and every client is dropped.
+// A queue that stays beyond the maximum and does not shrink means the clients cannot be
+// served as fast as the feed delivers: then everything pending and every client is dropped.
+// A burst beyond the maximum that is being served away only warns.
 void ServingLoop::checkPendingQueue()
 {
+    if (const qint64 dropped = m_feed.takeDroppedPackets())
+        WriteLog(LoopSource, QStringLiteral("Pending Queue Full - %1 Packets Dropped").arg(dropped));
     const qsizetype pending = m_queue.size();
+    const qsizetype previous = std::exchange(m_pendingAtLastCheck, pending);
     if (pending <= PendingWarning)
         return;
     m_labels.setForeground(lblPending, Qt::black);
     m_labels.setBackground(lblPending, Qt::yellow);
     setResetPendingVisible(true);
     WriteLog(LoopSource, QStringLiteral("Pending Packets Warning - %1").arg(pending));
-    if (pending <= PendingMaximum)
+    if (pending <= PendingMaximum || previous <= PendingMaximum || pending < previous)
         return;
     WriteLog(LoopSource, QStringLiteral("Pending Packets Exceeds Maximum - All Clients Disconnected"));
     m_labels.setForeground(lblPending, Qt::white);
     m_labels.setBackground(lblPending, Qt::red);
     m_clients.DisAllClient();
     m_queue.clear();
+    m_pendingAtLastCheck = 0;
 }
 
 void ServingLoop::everyMinute(int minute)

@@ -73,4 +73,5 @@ private:
     bool m_pendingDebug = false;
     quint64 m_packetsServed = 0;
     bool m_resetPendingVisible = false;
+    qsizetype m_pendingAtLastCheck = 0;
 };

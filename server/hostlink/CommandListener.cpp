@@ -1,6 +1,7 @@
 #include "CommandListener.h"
 
 #include "ActivityLog.h"
+#include "Clock.h"
 #include "RunTimeError.h"
 #include "SocketErrors.h"
 
@@ -73,6 +74,7 @@ void CommandListener::acceptPending()
         });
         connect(socket, &QTcpSocket::disconnected, this,
                 [this, socket, remoteAddress] { finishConnection(socket, remoteAddress); });
+        Clock::current().callAfter(CommandWaitMs, socket, [socket] { socket->disconnectFromHost(); });
         // A greeting that cannot be sent changes nothing.
         socket->write("You are connected to " + socket->localAddress().toString().toLatin1() + "\r\n");
         socket->flush();

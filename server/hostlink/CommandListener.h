@@ -20,6 +20,9 @@ public:
     // Commands come one at a time from an operator's tool; more open connections than
     // this are closed at once, so that a flood cannot use up the server's sockets.
     static constexpr int MaxConnections = 16;
+    // A connection is closed this long after it opened, so that idle ones cannot hold
+    // every place: the one command takes a moment to send.
+    static constexpr int CommandWaitMs = 5000;
 
     // logActivity decides whether socket failures are logged.
     explicit CommandListener(std::function<bool()> logActivity = {}, QObject *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "HostMasterLink.h"
 
+#include "Clock.h"
 #include "SocketErrors.h"
 
 HostMasterLink::HostMasterLink(QObject *parent)
@@ -27,6 +28,7 @@ void HostMasterLink::connectTo(const QString &address, int port)
     m_wasConnected = false;
     m_status = 0;
     m_statusText.clear();
+    m_overlongRead = {};
     m_socket.connectToHost(address, portNumber);
 }
 
@@ -100,10 +102,23 @@ void HostMasterLink::onSocketDisconnected()
 }
 
 // Messages carry no terminator: each read is one message, as the host master wrote it.
-// The read buffer holds at most one message's worth, so one read takes all of it.
+// A read that fills the whole buffer is part of a message longer than the link takes; cut
+// into reads, its rest would count as messages of their own (a long server list's tail
+// as a broadcast to every client), so it is dropped up to the first pause.
 void HostMasterLink::readMessage()
 {
     const QByteArray message = m_socket.read(InBufferSize);
-    if (!message.isEmpty())
+    if (message.isEmpty())
+        return;
+    const QDateTime now = Clock::current().now();
+    const bool restOfTooLong = m_overlongRead.isValid() && now >= m_overlongRead
+        && m_overlongRead.msecsTo(now) < ContinuationMs;
+    if (!restOfTooLong && message.size() < InBufferSize) {
+        m_overlongRead = {};
         emit dataReceived(message);
+        return;
+    }
+    if (!restOfTooLong)
+        emit messageTooLong();
+    m_overlongRead = now;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
@@ -13,7 +14,9 @@ class HostMasterLink : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int InBufferSize = 32768; // the most one message can hold
+    static constexpr int InBufferSize = 32768; // a read this long is a message too long to take
+    // Reads that follow a message too long this soon after its last read are its rest.
+    static constexpr int ContinuationMs = 1000;
     static constexpr int OutBufferSize = 2048;
 
     // The link's error numbers for sends it refuses.
@@ -45,6 +48,8 @@ public:
 signals:
     void connected(int status, const QString &description);
     void dataReceived(const QByteArray &text);
+    // A message too long for the link arrived; it is dropped with all of its rest.
+    void messageTooLong();
     void disconnected(int status, const QString &description);
 
 private:
@@ -57,4 +62,5 @@ private:
     bool m_wasConnected = false;
     int m_status = 0;
     QString m_statusText;
+    QDateTime m_overlongRead; // the last read of a message too long, while its rest may follow
 };

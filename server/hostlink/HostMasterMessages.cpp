@@ -2,7 +2,9 @@
 
 #include "ActivityLog.h"
 #include "ClientSessions.h"
+#include "Clock.h"
 #include "LabelBoard.h"
+#include "PrintableText.h"
 #include "ServerLabels.h"
 
 #include <QSaveFile>
@@ -12,6 +14,8 @@ namespace {
 const QByteArray AddressReply = QByteArrayLiteral("YourIPIs");
 const QByteArray ActivityReport = QByteArrayLiteral("ActivityReport");
 const QByteArray ServerListHead = QByteArrayLiteral("ServerList|");
+const QString HostAllSource = QStringLiteral("Host All");
+constexpr qint64 MinuteMs = 60'000;
 
 } // namespace
 
@@ -66,10 +70,34 @@ void HostMasterMessages::writeActivityReport(const QByteArray &text)
     WriteLog(QStringLiteral("Host"), QStringLiteral("BBReport.txt not written - ") + file.errorString());
 }
 
-// The host master encodes broadcasts itself: they go out as they came.
+// The host master encodes broadcasts itself: they go out as they came. Control bytes
+// reach the log in their printable form, so they cannot break its lines.
 void HostMasterMessages::broadcast(const QByteArray &text)
 {
+    const QString refusal = broadcastRefusal(text.size());
+    if (!refusal.isEmpty()) {
+        if (!m_refusing)
+            WriteLog(HostAllSource, QStringLiteral("Broadcast Of %1 Bytes Not Sent - ").arg(text.size()) + refusal);
+        m_refusing = true;
+        return;
+    }
+    m_refusing = false;
     if (m_settings().logActivity)
-        WriteLog(QStringLiteral("Host All"), QString::fromLatin1(text));
+        WriteLog(HostAllSource, printableText(QString::fromLatin1(text)));
     m_clients.SendToAllClients(text);
+}
+
+QString HostMasterMessages::broadcastRefusal(qsizetype size)
+{
+    if (size > BroadcastMaxBytes)
+        return QStringLiteral("Longer Than %1 Bytes").arg(BroadcastMaxBytes);
+    const QDateTime now = Clock::current().now();
+    if (!m_broadcastMinute.isValid() || now < m_broadcastMinute || m_broadcastMinute.msecsTo(now) >= MinuteMs) {
+        m_broadcastMinute = now;
+        m_broadcastBytes = 0;
+    }
+    if (m_broadcastBytes + size > BroadcastBytesPerMinute)
+        return QStringLiteral("More Than %1 Bytes In A Minute").arg(BroadcastBytesPerMinute);
+    m_broadcastBytes += size;
+    return {};
 }

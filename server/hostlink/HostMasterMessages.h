@@ -3,6 +3,7 @@
 #include "HostMasterSettings.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,11 @@ class LabelBoard;
 class HostMasterMessages
 {
 public:
+    // What one broadcast may put on every client, and all broadcasts together in a minute:
+    // a host master cannot fill the clients' buffers and have them dropped.
+    static constexpr int BroadcastMaxBytes = 8192;
+    static constexpr int BroadcastBytesPerMinute = 16384;
+
     HostMasterMessages(std::function<HostMasterSettings()> settings, QString reportPath, LabelBoard &labels,
                        ClientSessions &clients, std::function<void()> informHost);
 
@@ -28,6 +34,8 @@ private:
     void takeReportedAddress(const QByteArray &text);
     void writeActivityReport(const QByteArray &text);
     void broadcast(const QByteArray &text);
+    // Why a broadcast is not sent; empty when it may go. Counts what goes.
+    QString broadcastRefusal(qsizetype size);
 
     std::function<HostMasterSettings()> m_settings;
     QString m_reportPath;
@@ -36,4 +44,7 @@ private:
     std::function<void()> m_informHost;
     QString m_reportedAddress;
     QString m_shownAddress; // what lblServerAddress last got from a report
+    QDateTime m_broadcastMinute; // the start of the minute the broadcast bytes count in
+    qint64 m_broadcastBytes = 0;
+    bool m_refusing = false; // the last broadcast was refused: the next refusals are not logged
 };

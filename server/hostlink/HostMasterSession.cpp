@@ -34,6 +34,9 @@ void HostMasterSession::createLink()
     connect(m_link.get(), &HostMasterLink::connected, this, &HostMasterSession::onConnected);
     connect(m_link.get(), &HostMasterLink::disconnected, this, &HostMasterSession::onDisconnected);
     connect(m_link.get(), &HostMasterLink::dataReceived, this, [this](const QByteArray &text) { m_messages.handle(text); });
+    connect(m_link.get(), &HostMasterLink::messageTooLong, this, [] {
+        WriteLog(HostSource, QStringLiteral("Message Of %1 Bytes Or More Dropped").arg(HostMasterLink::InBufferSize));
+    });
 }
 
 void HostMasterSession::connectLink()

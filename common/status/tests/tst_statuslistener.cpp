@@ -12,6 +12,9 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 class FixedSource : public StatusSource
@@ -24,6 +27,14 @@ public:
 };
 
 const QString SettingsKey = QStringLiteral("Software\\Quellmark\\Kestrova\\Settings");
+
+// A connection to the listener on 127.0.0.1; nullptr when it could not be made.
+std::unique_ptr<QTcpSocket> connectedSocket(quint16 port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    return socket->waitForConnected(5000) ? std::move(socket) : nullptr;
+}
 
 } // namespace
 
@@ -192,6 +203,31 @@ private slots:
         idle.pop_back();
         QTest::qWait(50);
         QCOMPARE(httpGet(port, "/status").status, 200);
+    }
+
+    // Connections that never send a whole request are cut after a few seconds, so held
+    // connections cannot starve the page until the idle limit; answered ones stay.
+    void silentConnections_areCutSoABrowserGetsIn()
+    {
+        Fixture f;
+        const quint16 port = f.start();
+        const auto answered = connectedSocket(port);
+        QVERIFY(answered);
+        answered->write("GET /status HTTP/1.1\r\nHost: x\r\n\r\n");
+        QTRY_VERIFY(answered->bytesAvailable() > 0);
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int i = 1; i < BoundedTcpServer::MaxConnections; ++i) {
+            held.push_back(connectedSocket(port));
+            QVERIFY(held.back());
+        }
+        held.back()->write("GET /status HTTP/1.1\r\n");
+        QTest::qWait(50);
+        QCOMPARE(httpGet(port, "/status").status, 0);
+        f.env.clock.advance(BoundedTcpServer::RequestDeadlineMs + 1);
+        for (const auto &socket : held)
+            QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(httpGet(port, "/status").status, 200);
+        QCOMPARE(answered->state(), QAbstractSocket::ConnectedState);
     }
 
     void portInUse_isLoggedOnceAndNothingListens()

@@ -39,6 +39,14 @@ struct Sessions
     quint16 port() { return sessions.listener().localPort(); }
     std::unique_ptr<ByteBlasterClient> connect(bool reads = true) { return connectClient(sessions.listener(), reads); }
     bool logged(const QString &line) const { return log.lines().contains(line); }
+    // Ends the window of the logon a client has sent, once its first bytes are in.
+    bool endLogonWindow(TestEnvironment &env)
+    {
+        if (!QTest::qWaitFor([&env] { return env.clock.pendingCallbacks() > 0; }, 5000))
+            return false;
+        env.clock.advance(LogonCollector::WindowMs);
+        return true;
+    }
 
     int maxUsers = 10;
     bool logActivity = true;
@@ -163,6 +171,7 @@ private slots:
         auto client = s.connect();
         QVERIFY(client);
         client->sendLogon(Logon.left(length));
+        QVERIFY(s.endLogonWindow(env));
         if (dropped) {
             QTRY_VERIFY(client->isClosed());
             QVERIFY(s.logged("Client       Invalid Identification 127.0.0.1 on Socket 1"));
@@ -183,6 +192,7 @@ private slots:
         QVERIFY(identified && silent);
         // Each run lowers the flag, each logon raises it again.
         for (int run = 0; run < 3; ++run) {
+            env.clock.advance(LogonCollector::WindowMs);
             identified->sendLogon(Logon);
             QTRY_VERIFY(s.sessions.record(1).verified);
             s.sessions.VerifyClients();
@@ -210,9 +220,44 @@ private slots:
         QVERIFY(client);
         client->sendLogon(Logon);
         QTRY_VERIFY(s.sessions.record(1).verified);
+        env.clock.advance(LogonCollector::WindowMs);
         client->sendLogon("Some Other Program here|x|yz");
+        QVERIFY(s.endLogonWindow(env));
         QTRY_VERIFY(!s.sessions.record(1).verified);
         QCOMPARE(s.sessions.clientList().stringList(), QStringList{"001 - 127.0.0.1 ere |yz"});
+    }
+
+    // TCP may hand a logon over in pieces, and one longer than a read in several reads:
+    // the pieces make one identification.
+    void identification_inPieces_isJudgedWhole_data()
+    {
+        const QByteArray longIdentity = QByteArray(2040, 'x') + "@example.org";
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("two writes") << QByteArrayList{Logon.left(12), Logon.mid(12)}
+                                    << "001 - 127.0.0.1 someone@example.org 2";
+        QTest::newRow("cut in the identity") << QByteArrayList{Logon.left(24), Logon.mid(24)}
+                                             << "001 - 127.0.0.1 someone@example.org 2";
+        QTest::newRow("longer than 2048 bytes") << QByteArrayList{"ByteBlast Client|NM-" + longIdentity + "|V2"}
+                                                << "001 - 127.0.0.1 " + QString(80, u'x') + " 2";
+    }
+    void identification_inPieces_isJudgedWhole()
+    {
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QString, line);
+        TestEnvironment env;
+        Sessions s(env);
+        auto client = s.connect();
+        QVERIFY(client);
+        for (const QByteArray &piece : pieces) {
+            client->sendLogon(piece);
+            QTest::qWait(200);
+        }
+        env.clock.advance(LogonCollector::WindowMs);
+        QTRY_VERIFY(s.sessions.record(1).verified);
+        QCOMPARE(s.sessions.clientList().stringList(), QStringList{line});
+        QVERIFY(!s.logged("Client       Invalid Identification 127.0.0.1 on Socket 1"));
+        QVERIFY(!client->isClosed());
     }
 
     void capacity_clientBeyondMaxUsers_getsServerListAndIsDisconnected_data()
@@ -426,6 +471,7 @@ private slots:
                 noisy->sendLogon("ByteBlast Client|NM-user" + QByteArray::number(n) + "@example.org|V2");
         }
         QTRY_VERIFY_WITH_TIMEOUT(noisy->socket().bytesToWrite() == 0, 10000);
+        QVERIFY(s.endLogonWindow(env));
         const QByteArray packet = emwinPacket("ZFPSFOAL.TXT", 1, 1);
         s.sessions.SendToAllClients(InvertBytes(packet));
         QTRY_COMPARE(quiet->decoded(), packet);

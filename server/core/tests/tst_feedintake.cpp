@@ -180,6 +180,33 @@ private slots:
         QCOMPARE(in.logLines().contains("Engine       Receiving Data From Source - S"), released);
     }
 
+    // Only the program whose packets are being taken can end its feed; another local
+    // program's end-of-feed cannot hand the feed to whoever sends next.
+    void lock_endOfFeedFromAnotherSender_keepsTheLock()
+    {
+        TestEnvironment env;
+        Intake in(env);
+        in.feed.start(freeUdpPort());
+        QUdpSocket engine;
+        QUdpSocket intruder;
+        QVERIFY(engine.bind(QHostAddress::LocalHost, 0) && intruder.bind(QHostAddress::LocalHost, 0));
+        const auto send = [&](QUdpSocket &from, const QByteArray &datagram) {
+            from.writeDatagram(datagram, QHostAddress::LocalHost, in.feed.localPort());
+        };
+        send(engine, feedDatagram('R', 0, 1));
+        QTRY_COMPARE(in.queue.size(), 1);
+        send(intruder, "E0000");
+        send(intruder, feedDatagram('S', 0, 1));
+        QTRY_COMPARE(in.feed.PacketSource(), "S");
+        QCOMPARE(in.feed.lockedSource(), "R");
+        QCOMPARE(in.queue.size(), 1);
+        send(engine, "E0000");
+        QTRY_VERIFY(in.feed.lockedSource().isEmpty());
+        send(intruder, feedDatagram('S', 0, 2));
+        QTRY_COMPARE(in.queue.size(), 2);
+        QCOMPARE(in.feed.lockedSource(), "S");
+    }
+
     void lock_silence_releasesAfterFiveQuietChecks()
     {
         TestEnvironment env;

@@ -82,6 +82,22 @@ private slots:
         QCOMPARE(status["hostMaster"].toString(), "Online");
     }
 
+    // Identified means the mark was sent: a client listed without it is not counted.
+    void status_clientWithoutMark_isNotCountedAsIdentified()
+    {
+        BusyServer f;
+        auto other = f.s.connectClient();
+        QVERIFY(other);
+        other->sendLogon("Some Other Program here|x|yz");
+        // The logon is judged at the end of its window, once it has come in.
+        QVERIFY(QTest::qWaitFor([&f] {
+            f.env.clock.advance(LogonCollector::WindowMs);
+            return f.s.server.clients().clientList().rowCount() == 3;
+        }, 5000));
+        QCOMPARE(f.status.status()["clientsIdentified"].toInt(), 2);
+        QVERIFY(f.status.metrics().contains("\npellador_clients_identified 2\n"));
+    }
+
     void status_servedPacketsAreCounted()
     {
         BusyServer f;

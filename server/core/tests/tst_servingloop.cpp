@@ -150,7 +150,9 @@ private slots:
         QVERIFY(!client->isClosed());
     }
 
-    void pending_moreThanFifteen_dropsEveryClientAndPacket()
+    // Beyond the maximum at two checks in a row and not shrinking: the clients cannot be
+    // served as fast as the feed delivers.
+    void pending_moreThanFifteenAndNotShrinking_dropsEveryClientAndPacket()
     {
         TestEnvironment env;
         ServerUnderTest s(env);
@@ -159,15 +161,86 @@ private slots:
         QVERIFY(first && second);
         queuePackets(s, 16);
         s.tickAt(QTime(10, 0, 10));
+        QCOMPARE(serverLogLines(env).filter("timMain"), QStringList({"timMain      Pending Packets Warning - 16"}));
+        QCOMPARE(s.server.labels().background(lblPending), QColor(Qt::yellow));
+        queuePackets(s, 10);
+        s.tickAt(QTime(10, 0, 15));
         QCOMPARE(serverLogLines(env).filter("timMain"),
-                 QStringList({"timMain      Pending Packets Warning - 16",
+                 QStringList({"timMain      Pending Packets Warning - 16", "timMain      Pending Packets Warning - 25",
                               "timMain      Pending Packets Exceeds Maximum - All Clients Disconnected"}));
         QVERIFY(s.server.queue().isEmpty());
         QCOMPARE(s.server.labels().background(lblPending), QColor(Qt::red));
         QCOMPARE(s.server.labels().foreground(lblPending), QColor(Qt::white));
         QTRY_VERIFY(first->isClosed());
         QTRY_VERIFY(second->isClosed());
-        QCOMPARE(first->decoded(), QByteArray());
+    }
+
+    // A relay passing on its upstream's stream after a stall: the backlog is served at the
+    // tick rate and nobody is dropped.
+    void pending_burstBeforeCheck_keepsEveryClientAndServesEveryPacket()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto clients = s.connectClients(10);
+        QCOMPARE(clients.size(), size_t(10));
+        QByteArray sent;
+        for (int n = 1; n <= 75; ++n) {
+            const QByteArray packet = emwinPacket("RELAYED.TXT", n, 75);
+            QVERIFY(s.sendDatagram(feedDatagram('I', 0, n % 60 + 1, packet)));
+            sent += packet;
+        }
+        s.tickAt(QTime(10, 0, 5));
+        for (int tick = 0; tick < 100 && !s.server.queue().isEmpty(); ++tick) {
+            QTest::qWait(2);
+            s.tickAt(QTime(10, 0, 5));
+        }
+        QVERIFY(s.server.queue().isEmpty());
+        s.tickAt(QTime(10, 0, 10));
+        QVERIFY(!serverLogLines(env).contains("timMain      Pending Packets Exceeds Maximum - All Clients Disconnected"));
+        QCOMPARE(s.server.loop().packetsServed(), quint64(75));
+        for (const auto &client : clients) {
+            QTRY_COMPARE(client->decoded().size(), sent.size());
+            QCOMPARE(client->decoded(), sent);
+            QVERIFY(!client->isClosed());
+        }
+    }
+
+    // A flood between two checks is dropped at the door and counted at the next check.
+    void pending_floodBeyondCapacity_isDroppedAndCounted()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        for (qsizetype n = 0; n < PendingCapacity + 5; ++n)
+            s.server.feed().accept(feedDatagram('R', 0, int(n % 60) + 1));
+        QCOMPARE(s.server.queue().size(), PendingCapacity);
+        s.tickAt(QTime(10, 0, 5));
+        QVERIFY(serverLogLines(env).contains("timMain      Pending Queue Full - 5 Packets Dropped"));
+        s.tickAt(QTime(10, 0, 10));
+        QCOMPARE(serverLogLines(env).filter("Dropped").size(), 1);
+    }
+
+    // Clients in the slots a lowered limit gives up are turned away at the next check.
+    void maxUsersLowered_dropsClientsBeyondItWithServerList()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env, {{"LogActivity", "True"}});
+        s.server.lists().setServers({"192.0.2.10", "192.0.2.11"});
+        auto clients = s.connectClients(4);
+        QCOMPARE(clients.size(), size_t(4));
+        s.server.settings().MaxUsers = 2;
+        s.tickAt(QTime(10, 0, 4));
+        QVERIFY(!clients[3]->isClosed());
+        s.tickAt(QTime(10, 0, 5));
+        const QByteArray list = "/ServerList/192.0.2.10|192.0.2.11|\\ServerList\\/SatServers/\\SatServers\\";
+        for (int n : {2, 3}) {
+            QTRY_VERIFY(clients[size_t(n)]->isClosed());
+            QCOMPARE(clients[size_t(n)]->decoded(), list);
+            QVERIFY(serverLogLines(env).contains("Client       Disconnected from 127.0.0.1 on Socket " + QString::number(n + 1)));
+        }
+        QCOMPARE(serverLogLines(env).filter("Maximum Connections - 127.0.0.1").size(), 2);
+        QCOMPARE(s.server.clients().record(3).connectionId, 0);
+        QVERIFY(!clients[0]->isClosed() && !clients[1]->isClosed());
+        QCOMPARE(s.server.clients().record(2).connectionId, 2);
     }
 
     void silentFeed_releasesLockAndStopsHostReports()

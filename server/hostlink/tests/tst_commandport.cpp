@@ -115,6 +115,32 @@ private slots:
         QVERIFY(serverLogLines(env).filter("End Program").isEmpty());
     }
 
+    // Idle local connections cannot lock the operator out: each goes after a few seconds.
+    void idleConnections_areClosedSoTheCommandGetsIn()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        std::vector<std::unique_ptr<CommandConnection>> idle;
+        for (int n = 0; n < CommandListener::MaxConnections; ++n) {
+            idle.push_back(std::make_unique<CommandConnection>(s.commandPort));
+            QVERIFY(idle.back()->waitFor(Greeting));
+        }
+        CommandConnection turnedAway(s.commandPort);
+        QTRY_COMPARE(turnedAway.socket.state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(turnedAway.said.isEmpty());
+        env.clock.advance(CommandListener::CommandWaitMs - 1);
+        QTest::qWait(50);
+        QCOMPARE(s.server.commandListener().connectionCount(), CommandListener::MaxConnections);
+        env.clock.advance(1);
+        for (const auto &connection : idle)
+            QTRY_COMPARE(connection->socket.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE(s.server.commandListener().connectionCount(), 0);
+        CommandConnection command(s.commandPort);
+        QVERIFY(command.waitFor(Greeting));
+        command.send("EndAllNow");
+        QVERIFY(command.waitFor(Greeting + "127.0.0.1 Shutting Down Now\r\n"));
+    }
+
     void connectionFlood_clientsStillServed()
     {
         TestEnvironment env;

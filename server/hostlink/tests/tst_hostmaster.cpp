@@ -3,6 +3,7 @@
 #include "FreePorts.h"
 #include "HostLinkState.h"
 #include "InvertBytes.h"
+#include "PrintableText.h"
 #include "ProgramVersion.h"
 #include "RegistryStore.h"
 #include "ServerLabels.h"
@@ -279,7 +280,52 @@ private slots:
         s.hostMaster.send(broadcast);
         for (const auto &client : clients)
             QTRY_COMPARE(InvertBytes(client->decoded()), broadcast);
-        QCOMPARE(serverLogLines(env).contains(serverLogLine("Host All", QString::fromLatin1(broadcast))), logged);
+        QCOMPARE(serverLogLines(env).contains(serverLogLine("Host All", printableText(QString::fromLatin1(broadcast)))),
+                 logged);
+    }
+
+    // The log keeps its lines whatever bytes a broadcast carries.
+    void broadcast_controlBytes_reachTheLogPrintable()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env, {{"LogActivity", "1"}});
+        auto client = s.connectClient();
+        QVERIFY(client);
+        QVERIFY(s.waitForHostMaster());
+        const QByteArray broadcast = "Line one\r\nLine two\x07\x85\xE9";
+        s.hostMaster.send(broadcast);
+        QTRY_COMPARE(InvertBytes(client->decoded()), broadcast);
+        QVERIFY(serverLogLines(env).contains(serverLogLine("Host All", QStringLiteral("Line one__Line two__\u00E9"))));
+    }
+
+    // What one broadcast may put on every client is bounded, and so is all of them in a
+    // minute; the first refusal of a run is logged, and the clients get nothing of them.
+    void broadcast_beyondSizeOrRate_isNotSent()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto client = s.connectClient();
+        QVERIFY(client);
+        QVERIFY(s.waitForHostMaster());
+        const auto raw = [&client] { return InvertBytes(client->decoded()); };
+        s.hostMaster.send(QByteArray(HostMasterMessages::BroadcastMaxBytes + 1, '\xA5'));
+        QTRY_VERIFY(serverLogLines(env).contains(
+            serverLogLine("Host All", "Broadcast Of 8193 Bytes Not Sent - Longer Than 8192 Bytes")));
+        QByteArray sent;
+        for (int n = 0; n < HostMasterMessages::BroadcastBytesPerMinute / HostMasterMessages::BroadcastMaxBytes; ++n) {
+            const QByteArray notice(HostMasterMessages::BroadcastMaxBytes, char(0xB0 + n));
+            s.hostMaster.send(notice);
+            sent += notice;
+            QTRY_COMPARE(raw(), sent);
+        }
+        s.hostMaster.send("\xAF\xAF");
+        QTRY_VERIFY(serverLogLines(env).contains(
+            serverLogLine("Host All", "Broadcast Of 2 Bytes Not Sent - More Than 16384 Bytes In A Minute")));
+        env.clock.advance(60'000);
+        s.hostMaster.send("\xAE\xAE");
+        QTRY_COMPARE(raw(), sent + "\xAE\xAE");
+        QCOMPARE(serverLogLines(env).filter("Not Sent").size(), 2);
+        QVERIFY(!client->isClosed());
     }
 
     void informHost_sendErrors_data()

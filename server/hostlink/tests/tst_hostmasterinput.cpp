@@ -38,7 +38,9 @@ class HostMasterInputTest : public QObject
     Q_OBJECT
 
 private slots:
-    void megabyteMessage_goesOutInBoundedPiecesAndServingGoesOn()
+    // A message longer than the link takes is dropped whole: cut into reads, its pieces
+    // would reach every client as broadcasts.
+    void megabyteMessage_isDroppedWholeAndServingGoesOn()
     {
         TestEnvironment env;
         ServerUnderTest s(env);
@@ -50,15 +52,29 @@ private slots:
         for (qsizetype i = 0; i < big.size(); ++i)
             big[i] = char(i % 251);
         s.hostMaster.send(big);
+        QTRY_VERIFY_WITH_TIMEOUT(s.hostMaster.link()->bytesToWrite() == 0, 20000);
+        QTest::qWait(200);
+        QVERIFY(messages.isEmpty());
         for (const auto &client : clients)
-            QTRY_COMPARE_WITH_TIMEOUT(raw(*client).size(), big.size(), 20000);
+            QVERIFY(raw(*client).isEmpty());
+        QCOMPARE(serverLogLines(env).filter("Dropped"), QStringList{serverLogLine("Host", "Message Of 32768 Bytes Or More Dropped")});
+        env.clock.advance(HostMasterLink::ContinuationMs);
+        // A long server list is never broadcast in pieces either.
+        QByteArray longList = "ServerList|";
+        while (longList.size() < 3 * HostMasterLink::InBufferSize)
+            longList += "192.0.2." + QByteArray::number(longList.size() % 250) + ":1000|";
+        s.hostMaster.send(longList);
+        QTRY_VERIFY_WITH_TIMEOUT(s.hostMaster.link()->bytesToWrite() == 0, 20000);
+        QTest::qWait(200);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(serverLogLines(env).filter("Dropped").size(), 2);
         for (const auto &client : clients)
-            QVERIFY(raw(*client) == big);
-        for (const QList<QVariant> &message : std::as_const(messages))
-            QVERIFY(message.first().toByteArray().size() <= HostMasterLink::InBufferSize);
-        QVERIFY(messages.size() >= big.size() / HostMasterLink::InBufferSize);
+            QVERIFY(raw(*client).isEmpty());
+        env.clock.advance(HostMasterLink::ContinuationMs);
         QVERIFY(servesPacket(s, *clients.front(), QTime(10, 0, 5)));
         QVERIFY(s.server.link()->isConnected());
+        s.hostMaster.send("ServerList|192.0.2.20|");
+        QTRY_VERIFY(clients.front()->decoded().endsWith("/ServerList/192.0.2.20|\\ServerList\\/SatServers/\\SatServers\\"));
     }
 
     void messageSplitAcrossReads_isTwoMessages()
