@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -20,6 +21,7 @@ namespace {
 
 const QString Location = QStringLiteral("CompressBlock");
 constexpr int MinutesPerDay = 24 * 60;
+constexpr qint64 RecentlySentSeconds = 3600;
 
 // A written archive counts only when it opens again with every member in it.
 ZipStatus readBack(const QByteArray &path, qsizetype members)
@@ -105,21 +107,27 @@ QString BlockCompression::archiveName(const QDateTime &minute)
 }
 
 // Receivers keep files by the name in the packet header, where a copy number never
-// reaches: so a second block of the same minute, or one whose name is still queued or
-// lies in the transmit directory, takes the next minute whose name is free.
+// reaches: so a second block of the same minute, or one whose name is still queued, lies
+// in the transmit directory or was sent within the hour (before a restart too), takes
+// the next minute whose name is free.
 QDateTime BlockCompression::freeArchiveMinute() const
 {
     QStringList queued;
     for (int index = 0; index < QueueState::PriorityCount; ++index)
         queued += m_queues.entries(index);
     const QString transmit = QueueDirectories::transmit(m_settings);
+    const QString sent = QueueDirectories::sent(m_settings);
     const QDateTime now = Clock::current().now();
+    const auto sentLately = [&](const QString &name) {
+        const QFileInfo file(sent + name);
+        return file.exists() && file.lastModified() > now.addSecs(-RecentlySentSeconds);
+    };
     QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()));
     if (m_lastMinute.isValid() && minute <= m_lastMinute)
         minute = m_lastMinute.addSecs(60);
     for (int tried = 0; tried < MinutesPerDay; ++tried, minute = minute.addSecs(60)) {
         const QString name = archiveName(minute);
-        if (!queued.contains(name, Qt::CaseInsensitive) && !QFile::exists(transmit + name))
+        if (!queued.contains(name, Qt::CaseInsensitive) && !QFile::exists(transmit + name) && !sentLately(name))
             return minute;
     }
     // Every name of the day is taken: the archive cannot be made and the files wait.

@@ -180,6 +180,31 @@ private slots:
         QCOMPARE(b.queues.entries(9).last(), "Comp0932.ZIP");
     }
 
+    // A block made after a restart knows no earlier block, but the sent directory does: a
+    // name sent within the hour is not used again; one sent the day before is.
+    void blockAfterARestart_nameSentWithinTheHourNotUsedAgain_data()
+    {
+        QTest::addColumn<QDateTime>("sentAt");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sent a quarter minute before") << QDateTime(QDate(2026, 3, 2), QTime(9, 30, 1)) << "Comp0931.ZIP";
+        QTest::newRow("sent the day before") << QDateTime(QDate(2026, 3, 1), QTime(9, 30, 1)) << "Comp0930.ZIP";
+    }
+    void blockAfterARestart_nameSentWithinTheHourNotUsedAgain()
+    {
+        QFETCH(QDateTime, sentAt);
+        QFETCH(QString, expected);
+        Block b;
+        b.f.put("KvSent/Comp0930.ZIP", "an earlier block");
+        QFile sent(b.f.data("KvSent/Comp0930.ZIP"));
+        QVERIFY(sent.open(QIODevice::ReadWrite));
+        QVERIFY(sent.setFileTime(sentAt, QFileDevice::FileModificationTime));
+        b.putProducts(20);
+
+        b.block.checkBlock();
+
+        QCOMPARE(b.queues.entries(9), QStringList{expected});
+    }
+
     void transmitDirectoryUnwritable_filesWaitForTheNextCheck()
     {
         Block b;
