@@ -36,7 +36,11 @@ bool isLeftover(const QString &name)
 void remove(const EngineSettings &settings)
 {
     const QString transmit = QueueDirectories::transmit(settings);
-    for (const QString &directory : QueueDirectories::all(settings)) {
+    // Extraction in the ingest directory writes its members under temporary names too.
+    QStringList directories = QueueDirectories::all(settings);
+    if (!settings.ingestPath().isEmpty())
+        directories.append(settings.ingestPath());
+    for (const QString &directory : std::as_const(directories)) {
         const QByteArray nativeDirectory = QFile::encodeName(directory);
         NativeFiles::DirectoryListing listing(nativeDirectory);
         QList<QByteArray> leftovers;

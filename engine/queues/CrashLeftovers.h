@@ -14,7 +14,7 @@ namespace CrashLeftovers {
 bool isLeftover(const QString &name);
 
 // Start-up, before the queues are restored: removes the leftovers of every queue
-// directory, each with a log line.
+// directory and of the ingest directory, each with a log line.
 void remove(const EngineSettings &settings);
 
 } // namespace CrashLeftovers

@@ -160,6 +160,7 @@ private slots:
         f.put("KvXmit/LATE.TXT");
         f.put("KvSent/.kvtemp-4242-9");
         f.put("KvPri3/.kvtemp-4242-10");
+        f.put("RxFiles/.kvtemp-4242-11");
 
         Restart restart(f);
         QCOMPARE(restart.queues.entries(9), (QStringList{"ABC.ZIP.2", "LATE.TXT"}));
@@ -168,8 +169,9 @@ private slots:
         QCOMPARE(f.filesIn("KvXmit"), (QStringList{"ABC.ZIP.2", "LATE.TXT"}));
         QCOMPARE(f.filesIn("KvSent"), QStringList());
         QCOMPARE(f.filesIn("KvPri3"), QStringList());
+        QCOMPARE(f.filesIn("RxFiles"), QStringList());
         const QStringList logged = f.logFrom("Start-up");
-        QCOMPARE(logged.size(), leftovers.size() + 2);
+        QCOMPARE(logged.size(), leftovers.size() + 3);
         QVERIFY(logged.contains("Removed " + f.data("KvXmit/Comp0140.ZIP.x7Kq2m") + ", left unfinished by a crash"));
     }
 
