@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -20,17 +23,32 @@ constexpr int MaxAttempts = 200;
 constexpr int RetryPauseMs = 10;
 
 // Each step returns 0 on success or the errno of its failure.
+// A line is written whole or not at all: what a full disk let through of it is cut off
+// again, so that the next line never continues a broken one.
 int appendLine(const QString &path, const QByteArray &line)
 {
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "ab");
-    if (!file)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
         return errno;
-    const bool written = std::fwrite(line.constData(), 1, line.size(), file) == size_t(line.size());
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-        return written ? errno : writeErrno;
-    return 0;
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    int error = 0;
+    for (qsizetype done = 0; !error && done < line.size();) {
+        const ssize_t written = ::write(fd, line.constData() + done, size_t(line.size() - done));
+        if (written >= 0)
+            done += written;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    // Should even that fail, the line is reported lost all the same.
+    [[maybe_unused]] const int cut = error ? ::ftruncate(fd, status.st_size) : 0;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
 }
 
 int replaceRotated(const QString &logPath, const QString &rotatedPath)

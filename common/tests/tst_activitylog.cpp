@@ -1,4 +1,5 @@
 #include "ActivityLog.h"
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -121,6 +122,29 @@ private slots:
         QDir().rmdir(env.path("KvLog.txt"));
         log.reset();
         QCOMPARE(env.readLines("KvLog.txt").size(), 1);
+    }
+
+    // A disk that fills part-way through a line: the part written is cut off again, so the
+    // lines after it start on lines of their own.
+    void write_diskFullPartWayThroughALine_nextLineStartsOnItsOwn()
+    {
+        TestEnvironment env;
+        auto log = makeLog(env, 100000, false);
+        log->write("Kestrova", "Program Started");
+        const qint64 before = QFileInfo(env.path("KvLog.txt")).size();
+        {
+            FileSizeLimit full(rlim_t(before + 20));
+            log->write("QueueJournal", "a line far longer than the twenty bytes left on the disk");
+        }
+        QCOMPARE(QFileInfo(env.path("KvLog.txt")).size(), before);
+        QCOMPARE(env.errors.shown.size(), 1);
+        log->write("Kestrova", "Program Stopped");
+
+        const QStringList lines = env.readLines("KvLog.txt");
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].endsWith("Program Started"));
+        QVERIFY(lines[1].endsWith("Program Stopped"));
+        QCOMPARE(lines[1].count("/"), 2);
     }
 
     void writeLog_withoutInstalledLog_doesNothing()

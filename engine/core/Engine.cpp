@@ -3,6 +3,7 @@
 #include "ActivityIndicator.h"
 #include "BlockCompression.h"
 #include "Clock.h"
+#include "CrashLeftovers.h"
 #include "EngineDuties.h"
 #include "EngineStatus.h"
 #include "EngineWindow.h"
@@ -145,7 +146,9 @@ void Engine::finishStart()
     m_statistics->showStartUp();
     m_activity->showRed();
     m_queues->PriorityBlock.fill(1);
+    CrashLeftovers::remove(m_settings);
     m_journal->restore();
+    m_statistics->countResumed(*m_queues);
     m_tick->startUp(Clock::current().now());
     startPurger();
     m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());

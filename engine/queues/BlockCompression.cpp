@@ -4,7 +4,6 @@
 #include "Clock.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
-#include "FileNames.h"
 #include "NativeFiles.h"
 #include "QueueDirectories.h"
 #include "QueueState.h"
@@ -14,12 +13,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
 namespace {
 
 const QString Location = QStringLiteral("CompressBlock");
+constexpr int MinutesPerDay = 24 * 60;
+constexpr qint64 RecentlySentSeconds = 3600;
 
 // A written archive counts only when it opens again with every member in it.
 ZipStatus readBack(const QByteArray &path, qsizetype members)
@@ -75,7 +77,8 @@ void BlockCompression::CompressBlock()
     if (members.isEmpty())
         return;
 
-    const QString archive = freeArchiveName();
+    const QDateTime minute = freeArchiveMinute();
+    const QString archive = archiveName(minute);
     const QByteArray archivePath = QFile::encodeName(QueueDirectories::transmit(m_settings) + archive);
     ZipStatus status = ZipArchive::create(archivePath, directory, members);
     if (status.ok())
@@ -85,6 +88,7 @@ void BlockCompression::CompressBlock()
         WriteLog(Location, status.createErrorText());
         return;
     }
+    m_lastMinute = minute;
     m_queues.append(blockQueueIndex(), archive);
     m_statistics.countCompression(uncompressed, NativeFiles::fileSize(archivePath));
     for (auto member = members.crbegin(); member != members.crend(); ++member) {
@@ -97,16 +101,37 @@ void BlockCompression::CompressBlock()
     refreshCompressList();
 }
 
-// Two blocks in one minute, or a block while the last one of that minute is still queued
-// or being sent, never share a name.
-QString BlockCompression::freeArchiveName() const
+QString BlockCompression::archiveName(const QDateTime &minute)
+{
+    return QStringLiteral("Comp") + minute.toString(QStringLiteral("HHmm")) + QStringLiteral(".ZIP");
+}
+
+// Receivers keep files by the name in the packet header, where a copy number never
+// reaches: so a second block of the same minute, or one whose name is still queued, lies
+// in the transmit directory or was sent within the hour (before a restart too), takes
+// the next minute whose name is free.
+QDateTime BlockCompression::freeArchiveMinute() const
 {
     QStringList queued;
     for (int index = 0; index < QueueState::PriorityCount; ++index)
         queued += m_queues.entries(index);
-    const QString name = QStringLiteral("Comp") + Clock::current().now().toString(QStringLiteral("HHmm"))
-                         + QStringLiteral(".ZIP");
-    return FileNames::freeName(QueueDirectories::transmit(m_settings), name, queued);
+    const QString transmit = QueueDirectories::transmit(m_settings);
+    const QString sent = QueueDirectories::sent(m_settings);
+    const QDateTime now = Clock::current().now();
+    const auto sentLately = [&](const QString &name) {
+        const QFileInfo file(sent + name);
+        return file.exists() && file.lastModified() > now.addSecs(-RecentlySentSeconds);
+    };
+    QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    if (m_lastMinute.isValid() && minute <= m_lastMinute)
+        minute = m_lastMinute.addSecs(60);
+    for (int tried = 0; tried < MinutesPerDay; ++tried, minute = minute.addSecs(60)) {
+        const QString name = archiveName(minute);
+        if (!queued.contains(name, Qt::CaseInsensitive) && !QFile::exists(transmit + name) && !sentLately(name))
+            return minute;
+    }
+    // Every name of the day is taken: the archive cannot be made and the files wait.
+    return minute;
 }
 
 // A stored block priority outside 1 to 10 sends blocks at the lowest priority.

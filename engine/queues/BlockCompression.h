@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QStringListModel>
@@ -25,18 +26,21 @@ public:
     QAbstractItemModel &compressListModel() { return m_compressList; }
     void refreshCompressList();
 
-    // Packs exactly the listed files into "Comp" + HHMM + ".ZIP" (with a copy number while
-    // that name is taken in the transmit directory or a queue), appends it to the block
+    // Packs exactly the listed files into "Comp" + HHMM + ".ZIP", appends it to the block
     // priority's queue and deletes the packed files. An archive that cannot be written or
     // read back is logged and the files wait for the next check.
     void CompressBlock();
 
+    static QString archiveName(const QDateTime &minute);
+
 private:
-    QString freeArchiveName() const;
+    QDateTime freeArchiveMinute() const;
     int blockQueueIndex() const;
 
     const EngineSettings &m_settings;
     QueueState &m_queues;
     TransmitStatistics &m_statistics;
     QStringListModel m_compressList;
+    // The minute whose name the last block took.
+    QDateTime m_lastMinute;
 };

@@ -36,10 +36,17 @@ int copyContents(int in, int out)
     }
 }
 
-QByteArray directoryOf(const QByteArray &path)
+// Closes a temporary file written so far with error (0 when all went well) and commits it
+// to destination; 0, or the errno of the failure.
+int closeAndCommit(int fd, int error, const QByteArray &temporary, const QByteArray &destination)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArrayLiteral("./") : path.left(slash + 1);
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (error) {
+        ::unlink(temporary.constData());
+        return error;
+    }
+    return commitFile(temporary, destination);
 }
 
 // The destination is written under a temporary name and renamed into place: readers
@@ -68,16 +75,50 @@ int copyOnce(const QByteArray &source, const QByteArray &destination)
     if (!error && ::futimens(out, times) != 0)
         error = errno;
     ::close(in);
-    if (::close(out) != 0 && !error)
-        error = errno;
-    if (!error && ::rename(temporary.constData(), destination.constData()) != 0)
-        error = errno;
-    if (error)
-        ::unlink(temporary.constData());
+    return closeAndCommit(out, error, temporary, destination);
+}
+
+// 0, or the errno of the failure.
+int syncPath(const QByteArray &path, int flags)
+{
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
     return error;
 }
 
 } // namespace
+
+QByteArray directoryOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArrayLiteral("./") : path.left(slash + 1);
+}
+
+int commitFile(const QByteArray &temporary, const QByteArray &destination)
+{
+    int error = syncPath(temporary, O_RDONLY);
+    if (!error && ::rename(temporary.constData(), destination.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temporary.constData());
+        return error;
+    }
+    // A file system that cannot flush a directory has nothing more to flush.
+    syncPath(directoryOf(destination), O_RDONLY | O_DIRECTORY);
+    return 0;
+}
+
+int replaceFile(const QByteArray &path, const QByteArray &contents)
+{
+    QByteArray temporary;
+    const int fd = NativeFiles::createTemporary(directoryOf(path), &temporary);
+    if (fd < 0)
+        return errno;
+    return closeAndCommit(fd, NativeFiles::writeAll(fd, contents.constData(), contents.size()), temporary, path);
+}
 
 bool CopyFile(const QByteArray &source, const QByteArray &destination, CopyRetries &retries)
 {
@@ -110,6 +151,12 @@ bool CopyFile(const QByteArray &source, const QByteArray &destination, CopyRetri
 bool CopyFile(const QString &source, const QString &destination, CopyRetries &retries)
 {
     return CopyFile(QFile::encodeName(source), QFile::encodeName(destination), retries);
+}
+
+bool failedForSpace(const RunTimeError &error)
+{
+    return error.number == ObjectErrorBase + SystemErrors::systemCodeForErrno(ENOSPC)
+        || error.number == ObjectErrorBase + SystemErrors::systemCodeForErrno(EFBIG);
 }
 
 int moveFile(const QByteArray &source, const QByteArray &destination)

@@ -14,6 +14,8 @@ namespace NativeFiles {
 
 namespace {
 
+const QByteArray TemporaryPrefix = QByteArrayLiteral(".kvtemp-");
+
 EntryKind kindOf(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -117,11 +119,16 @@ int createTemporary(const QByteArray &directory, QByteArray *path)
 {
     static unsigned counter = 0;
     for (;;) {
-        *path = directory + ".kvtemp-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
+        *path = directory + TemporaryPrefix + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
         const int fd = ::open(path->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
+}
+
+bool isTemporaryName(const QByteArray &name)
+{
+    return name.startsWith(TemporaryPrefix);
 }
 
 int writeAll(int fd, const char *data, qint64 size)

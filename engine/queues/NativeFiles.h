@@ -65,6 +65,11 @@ qint64 fileSize(const QByteArray &path);
 // or -1 with errno set.
 int createTemporary(const QByteArray &directory, QByteArray *path);
 
+// True for a name createTemporary gives, and for a name a library derives from one (the
+// archive library writes beside the file it replaces). Such a file that outlived its
+// writer was cut off by a crash.
+bool isTemporaryName(const QByteArray &name);
+
 // Writes all of data; 0, or the errno of the failure.
 int writeAll(int fd, const char *data, qint64 size);
 

@@ -98,8 +98,9 @@ QString PrioritySending::nameInSent(int index, const QString &name) const
 }
 
 // From the moment its sending starts the file lies only in KvSent, stamped with that
-// moment. If it cannot be copied there it stays queued in KvXmit, and no older sent file
-// of the same name may go out in its place. False while the copy waits for its source.
+// moment. With no room on the disk for the copy it is moved there instead, which needs
+// none. If it cannot get there at all it stays in KvXmit, and no older sent file of the
+// same name may go out in its place. False while the copy waits for its source.
 bool PrioritySending::moveToSent(const QString &name, const QString &sentName)
 {
     const QString queued = QueueDirectories::transmit(m_settings) + name;
@@ -107,9 +108,11 @@ bool PrioritySending::moveToSent(const QString &name, const QString &sentName)
     try {
         if (!CopyFile(queued, sent, m_sentCopyRetries))
             return false;
-    } catch (const RunTimeError &) {
-        QFile::remove(sent);
-        return true;
+    } catch (const RunTimeError &error) {
+        if (!failedForSpace(error) || moveFile(QFile::encodeName(queued), QFile::encodeName(sent)) != 0) {
+            QFile::remove(sent);
+            return true;
+        }
     }
     SetFileWriteTime(sent, Clock::current().now());
     QFile::remove(queued);

@@ -1,14 +1,20 @@
 #include "QueueJournal.h"
 
 #include "ActivityLog.h"
+#include "CrashLeftovers.h"
 #include "EngineSettings.h"
+#include "FileNames.h"
+#include "FileUtilities.h"
+#include "NativeFiles.h"
 #include "QueueDirectories.h"
 #include "QueueState.h"
+#include "RejectedFiles.h"
+#include "RunTimeError.h"
+#include "SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -17,7 +23,11 @@
 
 namespace {
 
-const QByteArray Heading = QByteArrayLiteral("KvJournal 1");
+const QByteArray Heading = QByteArrayLiteral("KvJournal 2");
+const QString Source = QStringLiteral("QueueJournal");
+
+// A size a version 1 journal did not record.
+constexpr qint64 Unrecorded = -1;
 
 QByteArray encoded(const QString &name)
 {
@@ -29,11 +39,25 @@ QString decoded(const QByteArray &field)
     return QUrl::fromPercentEncoding(field);
 }
 
+qint64 recordedSize(const QList<QByteArray> &fields, qsizetype at)
+{
+    bool valid = false;
+    const qint64 size = fields.value(at).toLongLong(&valid);
+    return valid && size >= 0 ? size : Unrecorded;
+}
+
+// One file the journal names, with the size it had when it was recorded.
+struct RecordedFile
+{
+    QString name;
+    qint64 size = Unrecorded;
+};
+
 // What the journal recorded for one priority.
 struct Recorded
 {
-    QStringList entries;
-    QString sentName; // empty unless the priority was sending its head
+    QList<RecordedFile> entries;
+    RecordedFile sent; // no name unless the priority was sending its head
     qint32 block = 1;
 };
 
@@ -52,11 +76,11 @@ RecordedQueues read(const QString &path)
         if (!valid || index < 0 || index >= QueueState::PriorityCount)
             continue;
         Recorded &queue = recorded[size_t(index)];
-        if (fields.size() == 3 && fields[0] == "Q") {
-            queue.entries.append(decoded(fields[2]));
-        } else if (fields.size() == 4 && fields[0] == "S") {
+        if ((fields.size() == 3 || fields.size() == 4) && fields[0] == "Q") {
+            queue.entries.append({decoded(fields[2]), recordedSize(fields, 3)});
+        } else if ((fields.size() == 4 || fields.size() == 5) && fields[0] == "S") {
             queue.block = std::max(1, fields[2].toInt());
-            queue.sentName = decoded(fields[3]);
+            queue.sent = {decoded(fields[3]), recordedSize(fields, 4)};
         }
     }
     return recorded;
@@ -67,6 +91,13 @@ bool isFileIn(const QString &directory, const QString &name)
 {
     return !name.isEmpty() && !name.contains(u'/') && name != QStringLiteral("..")
         && QFileInfo(directory + name).isFile();
+}
+
+// The size field of a journal line: the file's size, or nothing when it cannot be read.
+QByteArray sizeField(const QString &path)
+{
+    const std::optional<NativeFiles::FileStamp> stamp = NativeFiles::stampOf(QFile::encodeName(path));
+    return stamp ? ' ' + QByteArray::number(stamp->size) : QByteArray();
 }
 
 } // namespace
@@ -90,29 +121,30 @@ void QueueJournal::restore()
     QSet<QString> queued;
     for (int index = 0; index < QueueState::PriorityCount; ++index) {
         const Recorded &queue = recorded[size_t(index)];
-        QStringList entries = queue.entries;
-        if (!queue.sentName.isEmpty() && !entries.isEmpty()) {
-            const QString head = entries.takeFirst();
+        QList<RecordedFile> entries = queue.entries;
+        if (!queue.sent.name.isEmpty() && !entries.isEmpty()) {
+            const QString head = entries.takeFirst().name;
             // A file in progress that the purge took is gone like any other.
-            if (isFileIn(sent, queue.sentName)) {
+            if (isWhole(sent, queue.sent.name, queue.sent.size)) {
                 m_queues.append(index, head);
                 m_queues.setSending(index, {head, queue.block, 0});
-                m_queues.PriorityFile[size_t(index)] = queue.sentName;
+                m_queues.PriorityFile[size_t(index)] = queue.sent.name;
                 m_queues.PriorityBlock[size_t(index)] = queue.block;
             }
         }
-        for (const QString &name : std::as_const(entries)) {
-            if (!queued.contains(name) && isFileIn(transmit, name)) {
-                m_queues.append(index, name);
-                queued.insert(name);
+        for (const RecordedFile &entry : std::as_const(entries)) {
+            if (!queued.contains(entry.name) && isWhole(transmit, entry.name, entry.size)) {
+                m_queues.append(index, entry.name);
+                queued.insert(entry.name);
             }
         }
     }
 
     // Files the journal does not name (promoted just before a crash) go last, oldest first.
+    // Only names the engine gives are taken: never a hidden file or a crash's leftover.
     QFileInfoList unnamed;
-    for (const QFileInfo &file : QDir(transmit).entryInfoList(QDir::Files | QDir::Hidden)) {
-        if (!queued.contains(file.fileName()))
+    for (const QFileInfo &file : QDir(transmit).entryInfoList(QDir::Files)) {
+        if (!queued.contains(file.fileName()) && !CrashLeftovers::isLeftover(file.fileName()))
             unnamed.append(file);
     }
     std::sort(unnamed.begin(), unnamed.end(), [](const QFileInfo &a, const QFileInfo &b) {
@@ -122,6 +154,25 @@ void QueueJournal::restore()
         m_queues.append(QueueState::PriorityCount - 1, file.fileName());
     m_restored = true;
     save(false);
+}
+
+// A file the journal names is taken when it is still there at the size recorded. One cut
+// short by a power cut is kept in the rejected folder, never sent.
+bool QueueJournal::isWhole(const QString &directory, const QString &name, qint64 recordedSize) const
+{
+    if (!isFileIn(directory, name))
+        return false;
+    const QByteArray path = QFile::encodeName(directory + name);
+    const qint64 size = NativeFiles::fileSize(path);
+    if (recordedSize == Unrecorded || size == recordedSize)
+        return true;
+    const QString why = QStringLiteral("Refused %1: %2 bytes where %3 were queued").arg(name).arg(size).arg(recordedSize);
+    try {
+        RejectedFiles::setAside(m_settings, path, Source, why);
+    } catch (const RunTimeError &error) {
+        WriteLog(Source, why + QStringLiteral("; cannot be set aside: ") + error.description);
+    }
+    return false;
 }
 
 void QueueJournal::saveIfChanged()
@@ -136,29 +187,59 @@ void QueueJournal::saveAtStop(bool nextBlocks)
         save(nextBlocks);
 }
 
-void QueueJournal::save(bool nextBlocks)
+// The fill file as queued: its inserted name, with a copy number or as its archive.
+bool QueueJournal::isFill(const QString &name) const
 {
-    QByteArray text = Heading + '\n';
+    const QString inserted = QFileInfo(m_settings.text(Setting::FillFilePriPath)).fileName().toUpper();
+    const QString queued = StripCopyNumber(name);
+    return !inserted.isEmpty()
+        && (queued == inserted || queued == FileNames::FileNameStem(inserted) + QStringLiteral(".ZIP"));
+}
+
+QByteArray QueueJournal::text(bool nextBlocks) const
+{
+    const QString transmit = QueueDirectories::transmit(m_settings);
+    const QString sent = QueueDirectories::sent(m_settings);
+    QByteArray lines = Heading + '\n';
     for (int index = 0; index < QueueState::PriorityCount; ++index) {
         const QByteArray priority = QByteArray::number(index + 1);
         const QString &sentName = m_queues.PriorityFile[size_t(index)];
-        if (!m_queues.isIdle(index) && !sentName.isEmpty()) {
-            const qint32 block = nextBlocks ? m_queues.PriorityBlock[size_t(index)] : 1;
-            text += "S " + priority + ' ' + QByteArray::number(block) + ' ' + encoded(sentName) + '\n';
+        QStringList entries = m_queues.entries(index);
+        if (!m_queues.isIdle(index) && !sentName.isEmpty() && !entries.isEmpty()) {
+            const QString head = entries.takeFirst();
+            if (!isFill(head)) {
+                const qint32 block = nextBlocks ? m_queues.PriorityBlock[size_t(index)] : 1;
+                lines += "S " + priority + ' ' + QByteArray::number(block) + ' ' + encoded(sentName)
+                    + sizeField(sent + sentName) + '\n';
+                lines += "Q " + priority + ' ' + encoded(head) + '\n';
+            }
         }
-        for (const QString &name : m_queues.entries(index))
-            text += "Q " + priority + ' ' + encoded(name) + '\n';
+        for (const QString &name : std::as_const(entries)) {
+            if (!isFill(name))
+                lines += "Q " + priority + ' ' + encoded(name) + sizeField(transmit + name) + '\n';
+        }
     }
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        // Told once; every later change tries again.
+    return lines;
+}
+
+// A journal that cannot be written leaves the last one in place; the failure is logged
+// once, and every later change tries again.
+void QueueJournal::save(bool nextBlocks)
+{
+    const QByteArray contents = text(nextBlocks);
+    if (m_saved && contents == m_savedText) {
+        m_savedRevision = m_queues.revision();
+        return;
+    }
+    if (const int error = replaceFile(QFile::encodeName(path()), contents)) {
         if (!m_failureLogged)
-            WriteLog(QStringLiteral("QueueJournal"), QStringLiteral("Cannot write ") + path() + QStringLiteral(": ")
-                                                         + file.errorString());
+            WriteLog(Source, QStringLiteral("Cannot write ") + path() + QStringLiteral(": ")
+                                 + SystemErrors::textForErrno(error) + QStringLiteral("; the last journal is kept"));
         m_failureLogged = true;
         m_saved = false;
         return;
     }
+    m_savedText = contents;
     m_savedRevision = m_queues.revision();
     m_saved = true;
     m_failureLogged = false;

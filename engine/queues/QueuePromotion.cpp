@@ -64,14 +64,21 @@ void QueuePromotion::promote(int index)
 {
     const QByteArray directory = QFile::encodeName(QueueDirectories::priority(m_settings, index + 1));
     SetAsideFiles &failed = m_failed[size_t(index)];
-    if (!failed.isEmpty())
+    if (!failed.isEmpty()) {
         failed.forgetVanished();
+        m_undeletable[size_t(index)].removeIf([](const auto &file) { return !NativeFiles::exists(file.key()); });
+    }
     const QDateTime now = Clock::current().now();
+    const bool keepOrder = m_waitingForSpace[size_t(index)];
     const std::optional<QByteArray> listed = NativeFiles::firstOrdinaryFile(
-        directory, [&](const QByteArray &name) { return failed.isResting(directory + name, now); });
+        directory, [&](const QByteArray &name) { return !keepOrder && failed.isResting(directory + name, now); });
     if (!listed)
         return;
     const QByteArray source = directory + *listed;
+    if (keepOrder && failed.isResting(source, now))
+        return;
+    if (queuedBefore(index, source))
+        return;
     const QString listedName = QFile::decodeName(*listed);
     const QString arrived = listedName.toUpper();
     CopyRetries &retries = m_copyRetries[size_t(index)];
@@ -84,12 +91,37 @@ void QueuePromotion::promote(int index)
     const std::optional<QString> name = copyIntoTransmit(index, source, listedName);
     if (!name)
         return;
+    m_waitingForSpace[size_t(index)] = false;
     failed.forget(source);
     if (replacedRow >= 0)
         m_queues.replace(index, replacedRow, *name);
     else
         m_queues.append(index, *name);
     deleteSource(index, source, listedName);
+}
+
+// A source queued already whose deletion failed: while it is the same file, only the
+// deletion is tried again, and a failure only sets it aside once more. A file written
+// anew under its name is a new product.
+bool QueuePromotion::queuedBefore(int index, const QByteArray &source)
+{
+    QHash<QByteArray, NativeFiles::FileStamp> &undeletable = m_undeletable[size_t(index)];
+    const auto it = undeletable.constFind(source);
+    if (it == undeletable.cend())
+        return false;
+    SetAsideFiles &failed = m_failed[size_t(index)];
+    const bool sameFile = NativeFiles::stampOf(source) == *it;
+    if (sameFile) {
+        try {
+            NativeFiles::removeFile(source);
+        } catch (const RunTimeError &) {
+            failed.setAside(source, Clock::current().now());
+            return true;
+        }
+    }
+    undeletable.erase(it);
+    failed.forget(source);
+    return sameFile;
 }
 
 // A product too large to send goes to the rejected folder instead of the queue.
@@ -134,6 +166,7 @@ std::optional<QString> QueuePromotion::copyIntoTransmit(int index, const QByteAr
         if (!CopyFile(source, QFile::encodeName(transmit + name), retries))
             return std::nullopt;
     } catch (const RunTimeError &error) {
+        m_waitingForSpace[size_t(index)] = failedForSpace(error);
         setAsideFailed(index, error, source, listedName);
         return std::nullopt;
     }
@@ -150,7 +183,7 @@ void QueuePromotion::retryDeletion(int index)
 }
 
 // A source held by another program is tried again at a later call while the shared
-// budget lasts. A source that cannot be deleted is promoted once more by a later call.
+// budget lasts. A source that still cannot be deleted is reported once and set aside.
 void QueuePromotion::deleteSource(int index, const QByteArray &source, const QString &listedName)
 {
     try {
@@ -163,7 +196,9 @@ void QueuePromotion::deleteSource(int index, const QByteArray &source, const QSt
                                                           Clock::current().now().addMSecs(RetryPauseMs)};
             return;
         }
-        reportFailure(error, listedName);
+        if (const std::optional<NativeFiles::FileStamp> stamp = NativeFiles::stampOf(source))
+            m_undeletable[size_t(index)].insert(source, *stamp);
+        setAsideFailed(index, error, source, listedName);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "FileUtilities.h"
+#include "NativeFiles.h"
 #include "SetAsideFiles.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <array>
@@ -20,7 +22,10 @@ struct RunTimeError;
 // place of the one queued; with its compress option the file is queued as its zip archive.
 // A file held by another program waits for a later tick while the other priorities go
 // on; a file that cannot be copied is reported once and set aside while the rest of its
-// directory goes on; a product too large to send goes to the rejected folder.
+// directory goes on, unless the transmit directory has no room, when the directory waits
+// so that its products keep their order; a product too large to send goes to the rejected folder. A source
+// that cannot be deleted once queued is reported once and set aside too: it is never
+// queued again while it stays the same file, only its deletion is tried again.
 class QueuePromotion
 {
 public:
@@ -42,6 +47,7 @@ private:
     bool refused(int index, const QByteArray &source, const QString &listedName);
     void setAsideFailed(int index, const RunTimeError &error, const QByteArray &source, const QString &listedName);
     std::optional<QString> copyIntoTransmit(int index, const QByteArray &source, const QString &listedName);
+    bool queuedBefore(int index, const QByteArray &source);
     void retryDeletion(int index);
     void deleteSource(int index, const QByteArray &source, const QString &listedName);
     int sameProductRow(int index, const QString &name) const;
@@ -52,8 +58,13 @@ private:
     FileCompression &m_compression;
     std::array<CopyRetries, 10> m_copyRetries;
     std::array<std::optional<HeldDeletion>, 10> m_heldDeletions;
-    // Files of each priority directory whose copy failed.
+    // Priorities whose last copy failed for want of room: their files wait in their order.
+    std::array<bool, 10> m_waitingForSpace = {};
+    // Files of each priority directory whose copy or deletion failed.
     std::array<SetAsideFiles, 10> m_failed;
+    // Sources of each priority directory already queued that could not be deleted, as
+    // they were then.
+    std::array<QHash<QByteArray, NativeFiles::FileStamp>, 10> m_undeletable;
     // Retries of held deletions, shared by every priority until none is left waiting.
     int m_retries = 0;
 };

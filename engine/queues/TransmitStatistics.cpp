@@ -4,6 +4,7 @@
 #include "EngineSettings.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
+#include "QueueState.h"
 #include "TextValues.h"
 
 #include <algorithm>
@@ -20,6 +21,15 @@ void TransmitStatistics::fileStarted(int index, qsizetype queueLength)
 {
     ++FilesSent[size_t(index)];
     MaxCount[size_t(index)] = std::max(MaxCount[size_t(index)], qint32(queueLength));
+}
+
+void TransmitStatistics::countResumed(const QueueState &queues)
+{
+    for (int index = 0; index < PriorityCount; ++index) {
+        if (!queues.isIdle(index))
+            fileStarted(index, queues.entries(index).size());
+    }
+    showFilesSent();
 }
 
 qint32 TransmitStatistics::filesSentTotal() const

@@ -6,6 +6,7 @@
 
 class EngineSettings;
 class LabelBoard;
+class QueueState;
 
 // What the engine has sent since midnight and how well compression pays, shown on the
 // main window's statistics labels and written to the log every six hours. Per-priority
@@ -18,6 +19,8 @@ public:
     TransmitStatistics(const EngineSettings &settings, LabelBoard &mainLabels);
 
     void fileStarted(int index, qsizetype queueLength);
+    // Start-up: each file whose sending goes on from before the restart counts as started.
+    void countResumed(const QueueState &queues);
     void fillInserted() { ++FillsSent; }
     qint32 filesSentTotal() const;
 

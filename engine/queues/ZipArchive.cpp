@@ -1,6 +1,7 @@
 #include "ZipArchive.h"
 
 #include "FileNames.h"
+#include "FileUtilities.h"
 #include "NativeFiles.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -95,20 +97,42 @@ ZipStatus addMembers(zip *archive, const QByteArray &directory, const QList<QByt
     return {};
 }
 
+// libzip's error with the system's reason.
+ZipStatus systemFailure(int status, int error)
+{
+    return {status, ZipArchive::errorText(status) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error))};
+}
+
 } // namespace
 
+// The archive is written under a hidden temporary name, where the archive library's own
+// half-written file lands beside it, and committed under its name once whole: a crash
+// part-way never leaves a truncated archive under a name that could be queued.
 ZipStatus ZipArchive::create(const QByteArray &path, const QByteArray &directory, const QList<QByteArray> &members)
 {
+    if (NativeFiles::exists(path))
+        return {ZIP_ER_EXISTS, errorText(ZIP_ER_EXISTS)};
+    QByteArray temporary;
+    const int fd = NativeFiles::createTemporary(directoryOf(path), &temporary);
+    if (fd < 0)
+        return systemFailure(ZIP_ER_OPEN, errno);
+    ::close(fd);
     int code = 0;
-    zip *archive = zip_open(path.constData(), ZIP_CREATE | ZIP_EXCL, &code);
-    if (!archive)
+    zip *archive = zip_open(temporary.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) {
+        ::unlink(temporary.constData());
         return {code, errorText(code)};
+    }
     ZipStatus status = addMembers(archive, directory, members);
-    if (status.ok() && zip_close(archive) == 0)
+    if (status.ok() && zip_close(archive) == 0) {
+        if (const int error = commitFile(temporary, path))
+            return systemFailure(ZIP_ER_WRITE, error);
         return {};
+    }
     if (status.ok())
         status = statusOf(zip_get_error(archive));
     zip_discard(archive);
+    ::unlink(temporary.constData());
     return status;
 }
 

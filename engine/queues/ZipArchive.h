@@ -42,6 +42,7 @@ public:
     // Writes a new archive at path holding the files named in members, read from directory
     // (ending in "/") and each stored under its own name, compressed at level 9. A path
     // already taken is refused; an archive that cannot be written leaves nothing at path.
+    // The archive appears at path only whole and flushed to the disk.
     static ZipStatus create(const QByteArray &path, const QByteArray &directory, const QList<QByteArray> &members);
 
     // libzip's text for one of its error codes.

@@ -11,6 +11,8 @@
 #include "TransmitStatistics.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
@@ -37,13 +39,19 @@ struct TickFixture
 {
     // duties: the tick alone by default, since the engine's own duties would unkey for
     // identifications; nullptr for the engine's own.
+    // files: what lies under the program directory before the start, by relative path.
     explicit TickFixture(const QDateTime &startTime, const QList<std::pair<QString, QString>> &stored = {},
-                         std::unique_ptr<TickDuties> duties = std::make_unique<TickDuties>())
+                         std::unique_ptr<TickDuties> duties = std::make_unique<TickDuties>(),
+                         const QMap<QString, QByteArray> &files = {})
     {
         env.clock.setNow(startTime);
         for (const auto &[name, value] : stored)
             RegistryStore().write(StoreKeys::Settings, name, value);
         QDir().mkpath(env.path("QmData/RxFiles"));
+        for (auto file = files.cbegin(); file != files.cend(); ++file) {
+            QDir().mkpath(QFileInfo(env.path(file.key())).path());
+            env.writeBytes(file.key(), file.value());
+        }
         auto recording = std::make_unique<RecordingComPort>();
         port = recording.get();
         engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording), std::move(duties));
@@ -415,6 +423,46 @@ private slots:
         QCOMPARE(f.engine->labels().text("lblCompressionRatio"), "Compression Ratio = 2.3457:1");
         QCOMPARE(f.engine->labels().text("lblDataRate"), "Transmitting 1200 BPS");
         QCOMPARE(f.engine->labels().text("lblThroughput"), "Throughput = 2814 BPS");
+    }
+
+    // The fill file passing through queue 10 of an idle station changes nothing worth
+    // keeping across a restart: the journal is not rewritten for it. A product is.
+    void journal_idleFillCycles_leaveItUnwritten()
+    {
+        TickFixture f(at(10, 0, 0));
+        f.env.writeBytes("FillFile.txt", QByteArray(500, 'f'));
+        f.tickUntil(at(10, 0, 5));
+        const QString journal = f.env.path("QmData/KvJournal.txt");
+        QVERIFY(QFile::remove(journal));
+        const qint32 fillsBefore = f.engine->statistics().FillsSent;
+
+        int writes = 0;
+        while (f.env.clock.now() < at(10, 1, 5)) {
+            f.engine->tick();
+            if (QFile::remove(journal))
+                ++writes;
+            f.env.clock.advance(125);
+        }
+        QVERIFY(f.engine->statistics().FillsSent - fillsBefore >= 3);
+        QCOMPARE(writes, 0);
+
+        f.env.writeBytes("QmData/KvPri3/PROD.TXT", "product");
+        f.tickUntil(at(10, 1, 6));
+        QVERIFY(f.env.readBytes("QmData/KvJournal.txt").contains("PROD.TXT"));
+    }
+
+    // A file whose sending goes on from before a crash counts among the files sent, and
+    // its queue among the longest seen.
+    void journal_resumedFileInProgress_countedAsStarted()
+    {
+        TickFixture f(at(10, 0, 0), {}, std::make_unique<TickDuties>(),
+                      {{"QmData/KvJournal.txt", "KvJournal 1\nS 5 1 ABC.TXT\nQ 5 ABC.TXT\nQ 5 NEXT.TXT\n"},
+                       {"QmData/KvSent/ABC.TXT", QByteArray(3000, 'a')},
+                       {"QmData/KvXmit/NEXT.TXT", "next"}});
+        QCOMPARE(f.engine->queues().PriorityFile[4], "ABC.TXT");
+        QCOMPARE(f.engine->statistics().FilesSent[4], 1);
+        QCOMPARE(f.engine->statistics().MaxCount[4], 2);
+        QCOMPARE(f.engine->labels().text("lblFilesSent"), "1");
     }
 };
 

@@ -143,28 +143,66 @@ private slots:
         QCOMPARE(b.queues.entries(9), QStringList{"Comp0930.ZIP"});
     }
 
+    // Receivers keep files by the name in the packet header, which carries no copy number:
+    // the second block of a minute goes on air under the next minute's name, whether the
+    // first still waits, is being sent or has gone.
     void twoBlocksInOneMinute_data()
     {
-        QTest::addColumn<bool>("firstBeingSent");
-        QTest::newRow("first still in the transmit directory") << false;
-        QTest::newRow("first being sent from the sent directory") << true;
+        QTest::addColumn<QString>("firstState");
+        QTest::newRow("first still in the transmit directory") << "queued";
+        QTest::newRow("first being sent from the sent directory") << "being sent";
+        QTest::newRow("first sent and gone from the queue") << "sent";
     }
     void twoBlocksInOneMinute()
     {
-        QFETCH(bool, firstBeingSent);
+        QFETCH(QString, firstState);
         Block b;
         const QMap<QByteArray, QByteArray> first = b.putProducts(20);
         b.block.checkBlock();
-        if (firstBeingSent)
+        if (firstState != "queued")
             QVERIFY(QFile::rename(b.f.data("KvXmit/Comp0930.ZIP"), b.f.data("KvSent/Comp0930.ZIP")));
+        if (firstState == "sent")
+            b.queues.removeHead(9);
         const QMap<QByteArray, QByteArray> second = b.putProducts(20, 20);
         b.f.env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30, 30)));
 
         b.block.checkBlock();
 
-        QCOMPARE(b.queues.entries(9), (QStringList{"Comp0930.ZIP", "Comp0930.ZIP.1"}));
-        QCOMPARE(zipMembers(b.f.data(firstBeingSent ? "KvSent/Comp0930.ZIP" : "KvXmit/Comp0930.ZIP")), first);
-        QCOMPARE(zipMembers(b.f.data("KvXmit/Comp0930.ZIP.1")), second);
+        const QStringList both{"Comp0930.ZIP", "Comp0931.ZIP"};
+        QCOMPARE(b.queues.entries(9), firstState == "sent" ? both.mid(1) : both);
+        QCOMPARE(zipMembers(b.f.data(firstState == "queued" ? "KvXmit/Comp0930.ZIP" : "KvSent/Comp0930.ZIP")), first);
+        QCOMPARE(zipMembers(b.f.data("KvXmit/Comp0931.ZIP")), second);
+
+        // A block in the next minute, whose own name is now taken, takes the one after.
+        b.putProducts(20, 40);
+        b.f.env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 31, 0)));
+        b.block.checkBlock();
+        QCOMPARE(b.queues.entries(9).last(), "Comp0932.ZIP");
+    }
+
+    // A block made after a restart knows no earlier block, but the sent directory does: a
+    // name sent within the hour is not used again; one sent the day before is.
+    void blockAfterARestart_nameSentWithinTheHourNotUsedAgain_data()
+    {
+        QTest::addColumn<QDateTime>("sentAt");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sent a quarter minute before") << QDateTime(QDate(2026, 3, 2), QTime(9, 30, 1)) << "Comp0931.ZIP";
+        QTest::newRow("sent the day before") << QDateTime(QDate(2026, 3, 1), QTime(9, 30, 1)) << "Comp0930.ZIP";
+    }
+    void blockAfterARestart_nameSentWithinTheHourNotUsedAgain()
+    {
+        QFETCH(QDateTime, sentAt);
+        QFETCH(QString, expected);
+        Block b;
+        b.f.put("KvSent/Comp0930.ZIP", "an earlier block");
+        QFile sent(b.f.data("KvSent/Comp0930.ZIP"));
+        QVERIFY(sent.open(QIODevice::ReadWrite));
+        QVERIFY(sent.setFileTime(sentAt, QFileDevice::FileModificationTime));
+        b.putProducts(20);
+
+        b.block.checkBlock();
+
+        QCOMPARE(b.queues.entries(9), QStringList{expected});
     }
 
     void transmitDirectoryUnwritable_filesWaitForTheNextCheck()

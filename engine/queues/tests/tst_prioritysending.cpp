@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "LabelBoard.h"
 #include "PrioritySending.h"
 #include "QueueFixture.h"
@@ -287,6 +288,24 @@ private slots:
         QCOMPARE(s.f.bytes("KvXmit/ABC.TXT"), blocks(1));
         QCOMPARE(s.queues.entries(1), QStringList());
         QCOMPARE(s.labels.text("lblSending_1"), "Priority 2");
+    }
+
+    // A disk with no room for the copy into the sent directory: the file is moved there
+    // instead and goes out whole.
+    void noRoomForTheSentCopy_fileMovedThereAndSentWhole()
+    {
+        Sender s(firstByteMakePacket);
+        QByteArray bytes = blocks(3);
+        bytes[0] = 'a';
+        bytes[BlockSize] = 'b';
+        bytes[2 * BlockSize] = 'c';
+        s.queue(2, "ABC.TXT", bytes);
+        {
+            FileSizeLimit full(1000);
+            QCOMPARE(s.ticks(4), (QStringList{"a 1", "b 2", "c 3", ""}));
+        }
+        QCOMPARE(s.f.filesIn("KvXmit"), QStringList());
+        QCOMPARE(s.f.bytes("KvSent/ABC.TXT"), bytes);
     }
 
     void maxCount_takesQueueLengthAtStartOfFile()

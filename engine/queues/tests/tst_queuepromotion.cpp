@@ -5,6 +5,7 @@
 #include "QueuePromotion.h"
 #include "QueueState.h"
 #include "FileLease.h"
+#include "FileSizeLimit.h"
 #include "TransmitStatistics.h"
 #include "WithoutCapabilities.h"
 
@@ -253,19 +254,24 @@ private slots:
         QCOMPARE(p.statistics.compressionRatio(), 1.0f);
     }
 
-    // Its archive's name is too long for the zip writer's working file, the plain name is not.
+    // Room on the disk for the file but not for its archive, which a file that does not
+    // compress makes a little larger.
     void compressOption_archiveCannotBeWritten_plainFileQueuedAndLogged()
     {
         Promotion p;
         p.f.settings.setText(Setting::CompressPri(2), "1");
-        const QString name = QString(250, u'A') + ".TXT";
-        p.f.put("KvPri3/" + name, QByteArray(5000, 'x'));
+        QByteArray bytes(5000, Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = char(QRandomGenerator::global()->bounded(256));
+        p.f.put("KvPri3/ZFPSFOCA.TXT", bytes);
+        {
+            FileSizeLimit full(5050);
+            p.promotion.CheckForNewPriFiles();
+        }
 
-        p.promotion.CheckForNewPriFiles();
-
-        QCOMPARE(p.queues.entries(2), QStringList{name});
-        QCOMPARE(p.f.filesIn("KvXmit"), QStringList{name});
-        QCOMPARE(p.f.bytes("KvXmit/" + name), QByteArray(5000, 'x'));
+        QCOMPARE(p.queues.entries(2), QStringList{"ZFPSFOCA.TXT"});
+        QCOMPARE(p.f.filesIn("KvXmit"), QStringList{"ZFPSFOCA.TXT"});
+        QCOMPARE(p.f.bytes("KvXmit/ZFPSFOCA.TXT"), bytes);
         QCOMPARE(p.f.filesIn("KvPri3"), QStringList());
         QCOMPARE(p.f.logLines().size(), 1);
         QVERIFY(p.f.logLines().constFirst().contains(" CompressFile Create Zip Error "));
@@ -445,6 +451,60 @@ private slots:
         QVERIFY(p.f.env.errors.shown[0].endsWith(" File Name: HELD.TXT"));
         QCOMPARE(p.queues.entries(3), QStringList());
         QCOMPARE(p.f.filesIn("KvPri4"), QStringList{"HELD.TXT"});
+    }
+
+    // A source that cannot be deleted once queued (a directory that only takes new files)
+    // goes on air once and is reported once; its deletion is tried again until it goes.
+    void sourceThatCannotBeDeleted_queuedOnceAndReportedOnce()
+    {
+        Promotion p;
+        p.f.put("KvPri4/ABC.TXT");
+        DeletionBlocker blocker(p.f.data("KvPri4"));
+        if (!blocker.blocked())
+            QSKIP("this file system cannot keep files from being deleted");
+
+        p.callFor(30000);
+        QCOMPARE(p.queues.entries(3), QStringList{"ABC.TXT"});
+        QCOMPARE(p.f.filesIn("KvXmit"), QStringList{"ABC.TXT"});
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+        QVERIFY(p.f.env.errors.shown[0].endsWith(" File Name: ABC.TXT"));
+
+        // Sent meanwhile: still not queued again.
+        p.queues.removeHead(3);
+        QVERIFY(QFile::remove(p.f.data("KvXmit/ABC.TXT")));
+        p.callFor(30000);
+        QCOMPARE(p.queues.entries(3), QStringList());
+        QCOMPARE(p.f.filesIn("KvPri4"), QStringList{"ABC.TXT"});
+
+        blocker.release();
+        p.callFor(61000);
+        QCOMPARE(p.f.filesIn("KvPri4"), QStringList());
+        QCOMPARE(p.queues.entries(3), QStringList());
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+    }
+
+    // While the transmit directory has no room, the files of a directory wait in their
+    // order: a small one never overtakes a larger one that did not fit.
+    void transmitDirectoryFull_productsKeepTheirOrder()
+    {
+        Promotion p;
+        p.f.put("KvPri4/FIRST.TXT");
+        p.f.put("KvPri4/SECOND.TXT");
+        const QString first = p.f.firstListed("KvPri4");
+        const QString second = first == "FIRST.TXT" ? "SECOND.TXT" : "FIRST.TXT";
+        p.f.put("KvPri4/" + first, QByteArray(8000, 'a'));
+        p.f.put("KvPri4/" + second, "small");
+        {
+            FileSizeLimit full(4000);
+            p.callFor(3000);
+            QCOMPARE(p.queues.entries(3), QStringList());
+        }
+        QCOMPARE(p.f.env.errors.shown.size(), 1);
+        QVERIFY(p.f.env.errors.shown[0].endsWith(" File Name: " + first));
+
+        p.callFor(10000);
+        QCOMPARE(p.queues.entries(3), (QStringList{first, second}));
+        QCOMPARE(p.f.bytes("KvXmit/" + first), QByteArray(8000, 'a'));
     }
 };
 
