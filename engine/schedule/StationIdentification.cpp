@@ -88,13 +88,14 @@ QList<MorseKeying::KeyStep> StationIdentification::prepareKeying()
     if (!elements.shortLines.isEmpty())
         report(RunTimeError(MorseKeying::InvalidCharacter, QStringLiteral("Morse table line shorter than 7 columns")),
                QStringLiteral(" Characters: ") + elements.shortLines);
+    m_textKeyable = elements.missing.isEmpty() && MorseKeying::keysAnything(elements.elements);
     return MorseKeying::keySteps(elements.elements, m_unit);
 }
 
 void StationIdentification::keyNextStep()
 {
     if (m_nextStep == m_steps.size()) {
-        m_keyedWholeText = true;
+        m_keyedWholeText = m_textKeyable;
         keyForData();
         return;
     }

@@ -168,16 +168,20 @@ private slots:
     void text_keyedAsRtsThenDtrAtTheUnitsDurations_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("upper case") << "DE EMWIN TEST";
-        QTest::newRow("lower case keyed as upper case") << "de emwin test";
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("upper case") << "DE EMWIN TEST" << QByteArray("\r\n");
+        QTest::newRow("lower case keyed as upper case") << "de emwin test" << QByteArray("\r\n");
+        QTest::newRow("table with LF line ends") << "DE EMWIN TEST" << QByteArray("\n");
     }
 
     void text_keyedAsRtsThenDtrAtTheUnitsDurations()
     {
         QFETCH(QString, text);
+        QFETCH(QByteArray, lineEnd);
         IdentificationFixture f(at(10, 0, 10), {{Setting::CWIDText, text}, {Setting::TxDelay, "300"}});
         // Lines for lower-case letters are never used.
-        f.env.writeBytes("KvMorse.txt", "d------\r\ne------\r\n" + installedTable());
+        const QByteArray table = "d------\r\ne------\r\n" + installedTable();
+        f.env.writeBytes("KvMorse.txt", QByteArray(table).replace("\r\n", lineEnd));
         f.sendFromMenu();
 
         const Keying keying = f.keying();
@@ -187,7 +191,32 @@ private slots:
         QCOMPARE(keying.unkeyed, at(10, 0, 10, 300));
         QCOMPARE(f.env.clock.now(), keying.keyedForData.addMSecs(300)); // the key-up delay
         QCOMPARE(f.logLinesFrom("CW ID"), QStringList{" Sent - DE EMWIN TEST"});
+        QVERIFY(f.logLinesFrom("SendCWID").isEmpty());
         QCOMPARE(f.engine->settings().text(Setting::LastId), "3/2/2026 10:00:10 AM");
+    }
+
+    // Only the whole text keyed identifies the station: the log never claims more.
+    void textNotWhollyKeyed_logsNoSentLine_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("no character in the table") << QByteArray("Q--.-  \r\n") << "DE EMWIN TEST" << 1;
+        QTest::newRow("a character left out") << installedTable() << "DE EMWIN~TEST" << 1;
+        QTest::newRow("blanks only") << installedTable() << "   " << 0;
+    }
+    void textNotWhollyKeyed_logsNoSentLine()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, text);
+        QFETCH(int, errors);
+        IdentificationFixture f(at(10, 0, 10), {{Setting::CWIDText, text}, {Setting::CWIDTime, "7"}});
+        f.env.writeBytes("KvMorse.txt", table);
+        f.sendFromMenu();
+
+        QCOMPARE(f.logLinesFrom("SendCWID").size(), errors);
+        QVERIFY(f.logLinesFrom("CW ID").isEmpty());
+        verifyClosingSteps(f, f.keying());
     }
 
     void speedFactor_setsTheUnit_data()
