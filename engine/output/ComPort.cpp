@@ -17,6 +17,8 @@ void ComPort::open(const PortConfiguration &configuration)
     openPort(configuration, m_requestToSend, m_dataTerminalReady);
     m_outBufferSize = configuration.outBufferSize;
     m_line = configuration.line;
+    m_recent.clear();
+    m_recentBytes = 0;
 }
 
 bool ComPort::finishSending()
@@ -60,10 +62,11 @@ void ComPort::resendUnsent()
 void ComPort::portFailed(int number, const QString &description)
 {
     // Every write that still had bytes waiting goes again whole, after those kept from an
-    // earlier loss that have not gone yet.
-    qint64 waiting = pendingBytes();
+    // earlier loss that have not gone yet. The latest write goes again even when the port
+    // counted it as gone: a device that fails loses what it had taken and not yet sent, and
+    // a block repeated at a receiver does no harm where a missing one loses the product.
     qsizetype first = m_recent.size();
-    while (waiting > 0 && first > 0)
+    for (qint64 waiting = pendingBytes(); first > 0 && (waiting > 0 || first == m_recent.size());)
         waiting -= m_recent.at(--first).size();
     m_unsent += m_recent.mid(first);
     m_recent.clear();
