@@ -235,7 +235,7 @@ bool MainTick::continuePause()
     const QDateTime now = Clock::current().now();
     if (m_pause == Pause::Draining) {
         // A port that fails while draining has nothing left to drain.
-        if (port.outBufferCount() > 0)
+        if (!port.lineIdle())
             return false;
         labels.setBackground(MainLabels::ActiveFile, Indicators::Paused);
         labels.setText(MainLabels::ActiveFile, QStringLiteral("Paused"));

@@ -45,14 +45,15 @@ void StationIdentification::sendIdentification()
         keyForData();
         return;
     }
-    waitForEmptyBuffer();
+    waitForIdleLine();
 }
 
-// The data already queued leaves the line before the transmitter is unkeyed.
-void StationIdentification::waitForEmptyBuffer()
+// The data already queued has left the line, the last of it from the adapter's own buffer
+// too, before the transmitter is unkeyed.
+void StationIdentification::waitForIdleLine()
 {
-    if (m_port.outBufferCount() > 0) {
-        runAfter(1, &StationIdentification::waitForEmptyBuffer);
+    if (!m_port.lineIdle()) {
+        runAfter(1, &StationIdentification::waitForIdleLine);
         return;
     }
     startKeying();

@@ -41,7 +41,7 @@ signals:
 private:
     enum class Phase { Idle, Draining, Keying, KeyUpDelay };
 
-    void waitForEmptyBuffer();
+    void waitForIdleLine();
     void startKeying();
     QList<MorseKeying::KeyStep> prepareKeying();
     void keyNextStep();

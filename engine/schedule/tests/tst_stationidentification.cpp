@@ -219,6 +219,22 @@ private slots:
         verifyClosingSteps(f, f.keying());
     }
 
+    // The last bytes of the data may still sit in the adapter's own buffer when the port
+    // counts nothing waiting: the transmitter is unkeyed only once they have left the line.
+    void identification_unkeysOnlyOnceTheLineIsIdle()
+    {
+        IdentificationFixture f(at(10, 0, 10), {{Setting::CWIDText, "E"}});
+        f.port->adapterBuffer = 64;
+        f.port->write(QByteArray(1116, 'p'));
+        const QDateTime idle = f.port->lineIdleAt();
+        f.sendFromMenu();
+
+        const Keying keying = f.keying();
+        QVERIFY2(keying.unkeyed >= idle, qPrintable(keying.unkeyed.toString("hh:mm:ss.zzz")));
+        QVERIFY(keying.unkeyed < idle.addMSecs(500));
+        QCOMPARE(keying.durations, expectedDurations({{"."}}, 8));
+    }
+
     void speedFactor_setsTheUnit_data()
     {
         QTest::addColumn<QString>("factor");
