@@ -190,7 +190,8 @@ void MainTick::countDownIdentification(int s)
 void MainTick::identifyWhenDue()
 {
     EngineSettings &settings = m_parts.settings;
-    if (settings.number(Setting::CWIDTime) <= 0 || settings.number(Setting::TimeLeft) != 0)
+    const bool asked = std::exchange(m_identificationAsked, false);
+    if (!asked && (settings.number(Setting::CWIDTime) <= 0 || settings.number(Setting::TimeLeft) != 0))
         return;
     m_parts.duties.identifyStation();
     settings.setText(Setting::TimeLeft, settings.text(Setting::CWIDTime));

@@ -2,6 +2,7 @@
 #include "FakeEngineWindow.h"
 #include "Indicators.h"
 #include "KeywordLists.h"
+#include "MainTick.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "SettingNames.h"
@@ -233,6 +234,33 @@ private slots:
         QVERIFY2(keying.unkeyed >= idle, qPrintable(keying.unkeyed.toString("hh:mm:ss.zzz")));
         QVERIFY(keying.unkeyed < idle.addMSecs(500));
         QCOMPARE(keying.durations, expectedDurations({{"."}}, 8));
+    }
+
+    // The transmit pause exists for the transmitter's rest: the operator's identification
+    // waits for its end instead of keying the transmitter during it.
+    void menuDuringTransmitPause_waitsForItsEnd()
+    {
+        IdentificationFixture f(at(10, 0, 10), {{Setting::CWIDText, "DE EMWIN TEST"},
+                                                {Setting::TxUpTime, "1"},
+                                                {Setting::TxDownTime, "10"}});
+        f.runUntil(at(10, 2, 1));
+        QVERIFY(f.engine->isPausing());
+        QCOMPARE(f.engine->mainTick().transmitCycle(f.env.clock.now()).phase, "paused");
+        f.engine->sendMorseIdentification();
+
+        while (f.engine->isPausing()) {
+            QVERIFY(f.env.clock.now() < at(10, 2, 30));
+            if (f.engine->mainTick().transmitCycle(f.env.clock.now()).phase == "paused")
+                QVERIFY2(!f.port->requestToSend(), qPrintable(f.env.clock.now().toString("hh:mm:ss.zzz")));
+            f.runUntil(f.env.clock.now().addMSecs(125));
+        }
+        f.firstEvent = f.port->events.size();
+        f.runUntil(at(10, 2, 25));
+        const Keying keying = f.keying();
+        QCOMPARE(keying.durations, expectedDurations(DeEmwinTest, 8));
+        QVERIFY(keying.unkeyed >= at(10, 2, 11));
+        QCOMPARE(f.logLinesFrom("CW ID"), QStringList{" Sent - DE EMWIN TEST"});
+        verifyClosingSteps(f, keying);
     }
 
     void speedFactor_setsTheUnit_data()
