@@ -52,8 +52,8 @@ void StationIdentification::sendIdentification()
 // too, before the transmitter is unkeyed.
 void StationIdentification::waitForIdleLine()
 {
-    if (!m_port.lineIdle()) {
-        runAfter(1, &StationIdentification::waitForIdleLine);
+    if (const qint64 untilIdle = m_port.msUntilLineIdle(); untilIdle > 0) {
+        runAfter(untilIdle, &StationIdentification::waitForIdleLine);
         return;
     }
     startKeying();
