@@ -183,6 +183,10 @@ void Engine::sendMorseIdentification()
 {
     if (m_settings.text(Setting::CWIDText).isEmpty() || !m_transmitPort->ComPortOpen())
         return;
+    if (m_tick->isPausing()) {
+        m_tick->identifyAfterPause();
+        return;
+    }
     m_identification->sendIdentification();
     m_settings.setText(Setting::TimeLeft, m_settings.text(Setting::CWIDTime));
 }

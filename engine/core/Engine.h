@@ -66,7 +66,8 @@ public:
     void importSettings();
 
     // The operator's "Send Morse ID": nothing happens without an identification text or
-    // while the port is not open, as the main window already shows.
+    // while the port is not open, as the main window already shows. Asked for during a
+    // transmit pause, it goes out once the pause is over.
     void sendMorseIdentification();
 
     bool isTimerActive() const { return Timer1.isActive(); }

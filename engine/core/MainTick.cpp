@@ -190,7 +190,8 @@ void MainTick::countDownIdentification(int s)
 void MainTick::identifyWhenDue()
 {
     EngineSettings &settings = m_parts.settings;
-    if (settings.number(Setting::CWIDTime) <= 0 || settings.number(Setting::TimeLeft) != 0)
+    const bool asked = std::exchange(m_identificationAsked, false);
+    if (!asked && (settings.number(Setting::CWIDTime) <= 0 || settings.number(Setting::TimeLeft) != 0))
         return;
     m_parts.duties.identifyStation();
     settings.setText(Setting::TimeLeft, settings.text(Setting::CWIDTime));
@@ -235,7 +236,7 @@ bool MainTick::continuePause()
     const QDateTime now = Clock::current().now();
     if (m_pause == Pause::Draining) {
         // A port that fails while draining has nothing left to drain.
-        if (port.outBufferCount() > 0)
+        if (!port.lineIdle())
             return false;
         labels.setBackground(MainLabels::ActiveFile, Indicators::Paused);
         labels.setText(MainLabels::ActiveFile, QStringLiteral("Paused"));

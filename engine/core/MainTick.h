@@ -53,6 +53,9 @@ public:
     void startUp(const QDateTime &now);
     void run();
     bool isPausing() const { return m_pause != Pause::None; }
+    // The operator's identification asked for during a transmit pause goes out in the first
+    // tick after it, so that the transmitter rests for the whole pause.
+    void identifyAfterPause() { m_identificationAsked = true; }
 
     // The status line's timer diagnostics, switched by clicking it.
     void toggleDiagnostics() { m_diagnosticsShown = !m_diagnosticsShown; }
@@ -107,4 +110,5 @@ private:
     std::optional<PausedTick> m_pausedTick;
     // The new second of the tick that an identification interrupted, while it goes on.
     std::optional<int> m_identificationSecond;
+    bool m_identificationAsked = false;
 };

@@ -3,6 +3,7 @@
 #include "PortConfiguration.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 
@@ -34,8 +35,16 @@ public:
     void forgetUnsent() { m_unsent.clear(); }
 
     // Before a clean close: waits, at most as long as the waiting bytes need at the line
-    // rate and a second more, until they have left. True when nothing is left unsent.
+    // rate and a second more, until they have left and the line is idle. True when nothing
+    // is left unsent.
     bool finishSending();
+
+    // The transmitter may be unkeyed once the line is idle: nothing waits in the port's
+    // buffers, and the bytes handed over have had their time on the line, for the UART's
+    // or the USB adapter's own buffer, which no count shows, may still hold the last of
+    // them. A closed port is idle.
+    bool lineIdle() const { return msUntilLineIdle() == 0; }
+    qint64 msUntilLineIdle() const;
 
     void setRequestToSend(bool on) { setLine(ModemLine::RequestToSend, on); }
     bool requestToSend() const { return m_requestToSend; }
@@ -58,12 +67,17 @@ protected:
     // Waits up to timeoutMs for the waiting bytes to leave; a port that cannot wait
     // returns at once.
     virtual void drainPort(int timeoutMs) { Q_UNUSED(timeoutMs) }
+    // Blocks the thread; only the shutdown waits this way.
+    virtual void sleepFor(int milliseconds);
 
     // The open port failed on its own: keeps what had not left, closes, reports the loss.
     void portFailed(int number, const QString &description);
 
 private:
     void setLine(ModemLine line, bool on);
+    // The time bytes take on the line, counted at a rate a little below the nominal one,
+    // as an adapter's clock may run slow.
+    qint64 lineTimeMs(qint64 bytes) const;
 
     int m_outBufferSize = PortConfiguration::DefaultOutBufferSize;
     LineSettings m_line;
@@ -71,6 +85,8 @@ private:
     QList<QByteArray> m_recent;
     qint64 m_recentBytes = 0;
     QList<QByteArray> m_unsent;
+    // When the last byte handed over leaves the line, as far as the line rate tells.
+    QDateTime m_lineBusyUntil;
     bool m_requestToSend = false;
     bool m_dataTerminalReady = false;
 };

@@ -1,12 +1,12 @@
 #include "IngestLauncher.h"
 
-#include "SiblingProcesses.h"
-
 #include <QProcess>
 
-IngestLauncher::IngestLauncher(const QString &programDir, std::unique_ptr<SiblingWindows> windows)
+IngestLauncher::IngestLauncher(const QString &programDir, std::unique_ptr<SiblingWindows> windows,
+                               RunningCheck isRunning)
     : m_programDir(programDir)
     , m_windows(std::move(windows))
+    , m_isRunning(std::move(isRunning))
 {
 }
 
@@ -17,7 +17,7 @@ void IngestLauncher::StartIngestProgram(int engineNumber) const
         program = drumlake();
     else if (engineNumber == 2)
         program = zintar();
-    if (program.isEmpty() || SiblingProcesses::isRunning(program))
+    if (program.isEmpty() || m_isRunning(program))
         return;
     QProcess::startDetached(m_programDir + QLatin1Char('/') + program, {QStringLiteral("QmStart")}, m_programDir);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "SiblingProcesses.h"
 #include "SiblingWindows.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Starts the ingest program this station uses and brings the ingest programs' windows
@@ -11,7 +13,11 @@
 class IngestLauncher
 {
 public:
-    IngestLauncher(const QString &programDir, std::unique_ptr<SiblingWindows> windows);
+    // Whether a program of that exact name runs; by default any user's process counts.
+    using RunningCheck = std::function<bool(const QString &name)>;
+
+    IngestLauncher(const QString &programDir, std::unique_ptr<SiblingWindows> windows,
+                   RunningCheck isRunning = SiblingProcesses::isRunning);
 
     static QString drumlake() { return QStringLiteral("Drumlake"); }
     static QString zintar() { return QStringLiteral("Zintar"); }
@@ -25,4 +31,5 @@ public:
 private:
     QString m_programDir;
     std::unique_ptr<SiblingWindows> m_windows;
+    RunningCheck m_isRunning;
 };

@@ -49,6 +49,11 @@ Elements elementString(const QString &text, const MorseTable &table)
     return result;
 }
 
+bool keysAnything(const QString &elements)
+{
+    return elements.contains(u'.') || elements.contains(u'-');
+}
+
 QList<KeyStep> keySteps(const QString &elements, int unit)
 {
     QList<KeyStep> steps;

@@ -37,6 +37,9 @@ struct KeyStep
     bool operator==(const KeyStep &) const = default;
 };
 
+// True when the element string keys the transmitter at all, not only its gaps.
+bool keysAnything(const QString &elements);
+
 // A dot is 5 units down and 5 up, a dash 15 down and 5 up, a character's end 15 up and
 // a word gap 35 up; any other character keys nothing.
 QList<KeyStep> keySteps(const QString &elements, int unit);

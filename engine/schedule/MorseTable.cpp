@@ -4,9 +4,21 @@
 #include "SystemErrors.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// A table saved by an editor that ends its lines in LF alone reads as well.
+QStringList linesOf(const QString &text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    return text.split(lineEnd);
+}
+
+} // namespace
 
 MorseTable::MorseTable(const QString &text)
-    : m_lines(text.split(QStringLiteral("\r\n")))
+    : m_lines(linesOf(text))
 {
 }
 

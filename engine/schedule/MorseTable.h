@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// The station's Morse code table, read from KvMorse.txt beside the program: one CR LF
-// line per character, the character in the first column and its code of dots and dashes
+// The station's Morse code table, read from KvMorse.txt beside the program: one line
+// per character (ended by CR LF, LF or CR), the character in the first column and its code of dots and dashes
 // padded with blanks to the next six columns.
 class MorseTable
 {

@@ -4,9 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 QByteArray readProcFile(const QString &path)
@@ -15,12 +12,6 @@ QByteArray readProcFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
-}
-
-bool ownedByUs(const QString &processDir)
-{
-    struct stat info;
-    return ::stat(QFile::encodeName(processDir).constData(), &info) == 0 && info.st_uid == ::geteuid();
 }
 
 // A process that has ended but not been reaped keeps its name for a while.
@@ -39,6 +30,8 @@ QString baseName(const QByteArray &path)
     return QFileInfo(QFile::decodeName(path)).fileName();
 }
 
+// The executable of another user's process is hidden; its command name and command line
+// are not.
 bool runsProgram(const QString &processDir, const QString &name)
 {
     if (QFileInfo(QFileInfo(processDir + QStringLiteral("/exe")).symLinkTarget()).fileName() == name)
@@ -60,7 +53,7 @@ bool SiblingProcesses::isRunning(const QString &name)
         if (!isProcess)
             continue;
         const QString processDir = proc.filePath(entry);
-        if (ownedByUs(processDir) && runsProgram(processDir, name) && !hasEnded(processDir))
+        if (runsProgram(processDir, name) && !hasEnded(processDir))
             return true;
     }
     return false;

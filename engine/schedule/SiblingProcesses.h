@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// The ingest programs run beside the engine as processes of the same user.
+// The ingest programs run beside the engine, often under a service account of their own.
 namespace SiblingProcesses {
 
-// True when a live process of this user runs the program of that exact name: its
+// True when a live process of any user runs the program of that exact name: its
 // executable, its command name or the base name of its first argument.
 bool isRunning(const QString &name);
 

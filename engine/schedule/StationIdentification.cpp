@@ -45,14 +45,15 @@ void StationIdentification::sendIdentification()
         keyForData();
         return;
     }
-    waitForEmptyBuffer();
+    waitForIdleLine();
 }
 
-// The data already queued leaves the line before the transmitter is unkeyed.
-void StationIdentification::waitForEmptyBuffer()
+// The data already queued has left the line, the last of it from the adapter's own buffer
+// too, before the transmitter is unkeyed.
+void StationIdentification::waitForIdleLine()
 {
-    if (m_port.outBufferCount() > 0) {
-        runAfter(1, &StationIdentification::waitForEmptyBuffer);
+    if (const qint64 untilIdle = m_port.msUntilLineIdle(); untilIdle > 0) {
+        runAfter(untilIdle, &StationIdentification::waitForIdleLine);
         return;
     }
     startKeying();
@@ -88,13 +89,14 @@ QList<MorseKeying::KeyStep> StationIdentification::prepareKeying()
     if (!elements.shortLines.isEmpty())
         report(RunTimeError(MorseKeying::InvalidCharacter, QStringLiteral("Morse table line shorter than 7 columns")),
                QStringLiteral(" Characters: ") + elements.shortLines);
+    m_textKeyable = elements.missing.isEmpty() && MorseKeying::keysAnything(elements.elements);
     return MorseKeying::keySteps(elements.elements, m_unit);
 }
 
 void StationIdentification::keyNextStep()
 {
     if (m_nextStep == m_steps.size()) {
-        m_keyedWholeText = true;
+        m_keyedWholeText = m_textKeyable;
         keyForData();
         return;
     }

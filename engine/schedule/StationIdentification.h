@@ -41,7 +41,7 @@ signals:
 private:
     enum class Phase { Idle, Draining, Keying, KeyUpDelay };
 
-    void waitForEmptyBuffer();
+    void waitForIdleLine();
     void startKeying();
     QList<MorseKeying::KeyStep> prepareKeying();
     void keyNextStep();
@@ -68,5 +68,8 @@ private:
     QString m_text;
     QList<MorseKeying::KeyStep> m_steps;
     qsizetype m_nextStep = 0;
+    // Only an identification that keys every character of its text counts as sent: gaps
+    // alone, or a text with characters left out, identify nobody.
+    bool m_textKeyable = false;
     bool m_keyedWholeText = false;
 };

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -46,12 +48,31 @@ public:
         return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    void kill() const
+    // The process id of its latest start, 0 while it has not started.
+    pid_t pid() const
     {
         QFile file(m_path + QStringLiteral(".pid"));
         if (!file.open(QIODevice::ReadOnly))
-            return;
-        const pid_t pid = pid_t(file.readAll().trimmed().toInt());
+            return 0;
+        return pid_t(std::max(0, file.readAll().trimmed().toInt()));
+    }
+
+    // True while its latest start runs (an ended one may wait a while to be reaped).
+    bool isAlive() const
+    {
+        const pid_t process = pid();
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+        if (process == 0 || !stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray fields = stat.readAll();
+        const qsizetype nameEnd = fields.lastIndexOf(')');
+        return nameEnd > 0 && nameEnd + 2 < fields.size() && fields.at(nameEnd + 2) != 'Z'
+            && fields.at(nameEnd + 2) != 'X';
+    }
+
+    void kill() const
+    {
+        const pid_t pid = this->pid();
         if (pid <= 0)
             return;
         // Detached starts put the script in a session of its own: end its sleep too.

@@ -199,6 +199,36 @@ private slots:
         QCOMPARE(f.engine->labels().background("lblActivefile"), QColor(192, 192, 192));
     }
 
+    // The last bytes may still sit in the adapter's own buffer when the port counts nothing
+    // waiting: the transmitter is unkeyed only once they have left the line.
+    void timeLimit_unkeysOnlyOnceTheLineIsIdle()
+    {
+        TickFixture f(at(10, 0, 30), {{Setting::TxUpTime, "1"}, {Setting::TxDownTime, "10"}});
+        f.port->adapterBuffer = 64;
+        f.tickUntil(at(10, 2, 3));
+        QVERIFY(f.engine->isPausing());
+        QVERIFY(f.port->writes().contains("Transmit Timeout"));
+        const Event unkeyed = f.lineEvents().last();
+        QVERIFY(!unkeyed.on);
+        QVERIFY2(unkeyed.time >= f.port->lineIdleAt(), qPrintable(unkeyed.time.toString("hh:mm:ss.zzz")));
+        QVERIFY(unkeyed.time < f.port->lineIdleAt().addMSecs(500));
+    }
+
+    void stop_unkeysOnlyOnceTheLineIsIdle()
+    {
+        TickFixture f(at(10, 0, 30));
+        f.port->adapterBuffer = 64;
+        f.port->blockingWait = [&](int milliseconds) { f.env.clock.advance(milliseconds); };
+        f.port->write(SomePacket);
+        const QDateTime idle = f.port->lineIdleAt();
+        f.engine->stop(f.window);
+
+        const Event unkeyed = f.lineEvents().last();
+        QVERIFY(!unkeyed.on);
+        QVERIFY2(unkeyed.time >= idle, qPrintable(unkeyed.time.toString("hh:mm:ss.zzz")));
+        QCOMPARE(f.port->events.last().kind, Event::Kind::Close);
+    }
+
     void timeLimit_zero_neverUnkeys()
     {
         TickFixture f(at(10, 0, 30), {{Setting::TxUpTime, "0"}});

@@ -64,7 +64,8 @@ private slots:
 
     // The far end of the line goes away while a file is half sent and comes back 5 s later:
     // the engine opens the port again by itself, takes in a file meanwhile, and both outputs
-    // go on where they stopped, with no packet missing or cut on either.
+    // go on where they stopped, with no packet missing or cut on either. The line may repeat
+    // the packet it was sending when the far end went, which a receiver drops.
     void farEndClosedAndBack_portReopensAndBothOutputsResumeWhole()
     {
         RealLine::Station station;
@@ -105,10 +106,16 @@ private slots:
 
         pair.start();
         far = std::make_unique<FarEndReader>(pair.farEnd);
-        const qsizetype before = packetsIn(beforeBreak).size();
-        QTRY_VERIFY_WITH_TIMEOUT(before + packetsIn(far->received).size() >= 11, 20000);
+        const QList<ReceivedPacket> sentBefore = packetsIn(beforeBreak);
+        const auto afterBreak = [&] {
+            QList<ReceivedPacket> received = packetsIn(far->received);
+            if (!received.isEmpty() && received.first().bytes == sentBefore.last().bytes)
+                received.removeFirst();
+            return received;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sentBefore.size() + afterBreak().size() >= 11, 20000);
         QVERIFY(engine.transmitPort().ComPortOpen());
-        const QList<ReceivedPacket> packets = packetsIn(beforeBreak) + packetsIn(far->received);
+        const QList<ReceivedPacket> packets = sentBefore + afterBreak();
         QCOMPARE(packets.size(), 11);
         QCOMPARE(far->received.size() % PacketSize, 0); // never half a packet on the line
         QCOMPARE(reassembled(packets, "FIRST.TXT", first.size()), first);

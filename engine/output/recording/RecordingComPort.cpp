@@ -5,6 +5,7 @@
 #include "RunTimeError.h"
 #include "SystemErrors.h"
 
+#include <algorithm>
 #include <cmath>
 
 QByteArray RecordingComPort::writtenBytes() const
@@ -59,7 +60,20 @@ void RecordingComPort::queueBytes(const QByteArray &bytes)
 qint64 RecordingComPort::pendingBytes() const
 {
     const qint64 remaining = m_emptyAtTicks - nowTicks();
-    return remaining > 0 ? (remaining + m_characterTicks - 1) / m_characterTicks : 0;
+    const qint64 onTheirWay = remaining > 0 ? (remaining + m_characterTicks - 1) / m_characterTicks : 0;
+    return std::max<qint64>(0, onTheirWay - adapterBuffer);
+}
+
+QDateTime RecordingComPort::lineIdleAt() const
+{
+    const qint64 ticksPerMs = 2 * qint64(m_configuration.line.baudRate);
+    return QDateTime::fromMSecsSinceEpoch((m_emptyAtTicks + ticksPerMs - 1) / ticksPerMs);
+}
+
+void RecordingComPort::sleepFor(int milliseconds)
+{
+    if (blockingWait)
+        blockingWait(milliseconds);
 }
 
 void RecordingComPort::applyLine(ModemLine line, bool on)

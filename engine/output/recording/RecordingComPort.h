@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSet>
 
+#include <functional>
+
 // A transmit port for tests and benchmarks: records every open, close, write and modem
 // line change with the clock's time, and drains its output count at the configured
 // data rate as the clock moves, so a manual clock drives it.
@@ -28,10 +30,17 @@ public:
     QList<Event> events;
     QSet<int> missingPorts;   // port numbers whose device does not exist
     bool failWrites = false;  // every write fails as on a broken device
+    // The last bytes on their way sit in the adapter's own buffer, which the output count
+    // does not show, as a UART's or USB adapter's buffer holds them.
+    int adapterBuffer = 0;
+    // What a blocking wait of the port does: a test moves its manual clock on.
+    std::function<void(int milliseconds)> blockingWait;
 
     QByteArray writtenBytes() const;
     QList<QByteArray> writes() const;
     PortConfiguration configuration() const { return m_configuration; }
+    // When the last byte written has left the line.
+    QDateTime lineIdleAt() const;
 
     // As a device unplugged while open: the port closes and reports its loss.
     void loseDevice();
@@ -43,6 +52,7 @@ protected:
     void queueBytes(const QByteArray &bytes) override;
     qint64 pendingBytes() const override;
     void applyLine(ModemLine line, bool on) override;
+    void sleepFor(int milliseconds) override;
 
 private:
     void record(Event::Kind kind, const QByteArray &bytes = {}, bool on = false);

@@ -245,6 +245,26 @@ private slots:
         QCOMPARE(world.timerSwitches, (QList<bool>{false, true}));
     }
 
+    // The device may lose what it had taken: the latest write goes again whole even when
+    // the port counted it as gone, the older ones do not.
+    void deviceLost_afterTheLastWriteLeft_sendsItAgainWhole()
+    {
+        World world;
+        openAndKeyUp(world.transmit, world.env.clock);
+        const QByteArray older(1116, 'o');
+        const QByteArray latest(1116, 'l');
+        world.port.write(older);
+        world.port.write(latest);
+        world.env.clock.advance(30000);
+        QCOMPARE(world.port.outBufferCount(), 0);
+        world.port.loseDevice();
+        const qsizetype writesBefore = world.port.writes().size();
+        world.env.clock.advance(TransmitPort::ReopenIntervalMs + 300);
+
+        QVERIFY(world.transmit.ComPortOpen());
+        QCOMPARE(world.port.writes().mid(writesBefore), QList<QByteArray>{latest});
+    }
+
     void deviceLost_operatorReopensMeanwhile_noSecondReopening()
     {
         World world;

@@ -2,8 +2,15 @@
 #include "SiblingProcesses.h"
 #include "StandInProgram.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,11 +32,46 @@ private:
     std::shared_ptr<QStringList> m_restored;
 };
 
-IngestLauncher launcherIn(const QString &programDir, std::shared_ptr<QStringList> restored = {})
+IngestLauncher launcherIn(const QString &programDir, std::shared_ptr<QStringList> restored = {},
+                          IngestLauncher::RunningCheck isRunning = SiblingProcesses::isRunning)
 {
-    return IngestLauncher(programDir, std::make_unique<RecordingWindows>(restored ? restored
-                                                                                 : std::make_shared<QStringList>()));
+    return IngestLauncher(programDir,
+                          std::make_unique<RecordingWindows>(restored ? restored : std::make_shared<QStringList>()),
+                          std::move(isRunning));
 }
+
+// True while a process whose command line names something in directory runs.
+bool anyProcessFrom(const QString &directory)
+{
+    const QByteArray path = QFile::encodeName(directory);
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(path))
+            return true;
+    }
+    return false;
+}
+
+// A name no other process on the machine carries, short enough to be a whole command name.
+QString nameOfThisRun(const QString &prefix)
+{
+    return prefix + QString::number(QCoreApplication::applicationPid() % 100000);
+}
+
+// The uid a process runs under, -1 when it cannot be read.
+int uidOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Uid:"))
+            return line.mid(4).simplified().split(' ').value(0).toInt();
+    }
+    return -1;
+}
+
+constexpr uid_t Nobody = 65534;
 
 const QStringList ByHand{QStringLiteral("ByHand")};
 const QStringList QmStart{QStringLiteral("QmStart")};
@@ -67,16 +109,16 @@ private slots:
         const auto standIn = [&](const QString &name) -> const StandInProgram & {
             return name == IngestLauncher::drumlake() ? drumlake : zintar;
         };
-        // A stand-in killed by the previous row may take a moment to end.
-        QTRY_VERIFY(!SiblingProcesses::isRunning(IngestLauncher::drumlake()));
-        QTRY_VERIFY(!SiblingProcesses::isRunning(IngestLauncher::zintar()));
         if (!alreadyRunning.isEmpty()) {
             QVERIFY(standIn(alreadyRunning).startByHand(ByHand));
             QTRY_COMPARE_WITH_TIMEOUT(standIn(alreadyRunning).arguments(), ByHand, StartWaitMs);
             QVERIFY(SiblingProcesses::isRunning(alreadyRunning));
         }
 
-        launcherIn(programDir.path()).StartIngestProgram(engineNumber);
+        // Only the stand-ins count, whatever else runs on the machine.
+        launcherIn(programDir.path(), {}, [&](const QString &name) {
+            return standIn(name).isAlive();
+        }).StartIngestProgram(engineNumber);
 
         if (expectedStart.isEmpty())
             QTest::qWait(NoStartWaitMs);
@@ -96,19 +138,52 @@ private slots:
         launcher.StartIngestProgram(2);
         QTest::qWait(NoStartWaitMs);
         QVERIFY(QDir(programDir.path()).isEmpty());
-        QVERIFY(!SiblingProcesses::isRunning(IngestLauncher::drumlake()));
-        QVERIFY(!SiblingProcesses::isRunning(IngestLauncher::zintar()));
+        QVERIFY(!anyProcessFrom(programDir.path()));
     }
 
     void isRunning_matchesTheExactNameOnly()
     {
         QTemporaryDir programDir;
-        const StandInProgram lookAlike(programDir.path(), QStringLiteral("Drumlake2"));
+        const QString name = nameOfThisRun(QStringLiteral("Lake"));
+        const StandInProgram lookAlike(programDir.path(), name + u'2');
         QVERIFY(lookAlike.startByHand(ByHand));
         QTRY_COMPARE_WITH_TIMEOUT(lookAlike.arguments(), ByHand, StartWaitMs);
-        QVERIFY(SiblingProcesses::isRunning(QStringLiteral("Drumlake2")));
-        QVERIFY(!SiblingProcesses::isRunning(IngestLauncher::drumlake()));
-        QVERIFY(!SiblingProcesses::isRunning(QStringLiteral("drumlake2")));
+        QVERIFY(SiblingProcesses::isRunning(name + u'2'));
+        QVERIFY(!SiblingProcesses::isRunning(name));
+        QVERIFY(!SiblingProcesses::isRunning(name.toLower() + u'2'));
+    }
+
+    // An ingest program often runs under a service account of its own.
+    void startIngestProgram_runningUnderAnotherUser_isNotStartedAgain()
+    {
+        if (::geteuid() != 0)
+            QSKIP("starting a process under another user needs root");
+        const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        QVERIFY(!sleep.isEmpty());
+        QTemporaryDir otherDir;
+        QVERIFY(QFile::setPermissions(otherDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                           | QFile::ReadOther | QFile::ExeOther));
+        const QString program = QDir(otherDir.path()).filePath(IngestLauncher::drumlake());
+        QVERIFY(QFile::link(sleep, program));
+        QProcess other;
+        other.setProgram(program);
+        other.setArguments({QStringLiteral("30")});
+        other.setChildProcessModifier([] {
+            if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+                ::_exit(127);
+        });
+        other.start();
+        QVERIFY(other.waitForStarted());
+        QTRY_COMPARE(uidOf(other.processId()), int(Nobody));
+
+        QTemporaryDir programDir;
+        const StandInProgram drumlake(programDir.path(), IngestLauncher::drumlake());
+        QVERIFY(SiblingProcesses::isRunning(IngestLauncher::drumlake()));
+        launcherIn(programDir.path()).StartIngestProgram(1);
+        QTest::qWait(NoStartWaitMs);
+        QVERIFY(drumlake.arguments().isEmpty());
+        other.kill();
+        other.waitForFinished();
     }
 
     void showIngestPrograms_asksForDrumlakeThenZintar()

@@ -2,6 +2,7 @@
 #include "FakeEngineWindow.h"
 #include "Indicators.h"
 #include "KeywordLists.h"
+#include "MainTick.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "SettingNames.h"
@@ -168,16 +169,20 @@ private slots:
     void text_keyedAsRtsThenDtrAtTheUnitsDurations_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("upper case") << "DE EMWIN TEST";
-        QTest::newRow("lower case keyed as upper case") << "de emwin test";
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("upper case") << "DE EMWIN TEST" << QByteArray("\r\n");
+        QTest::newRow("lower case keyed as upper case") << "de emwin test" << QByteArray("\r\n");
+        QTest::newRow("table with LF line ends") << "DE EMWIN TEST" << QByteArray("\n");
     }
 
     void text_keyedAsRtsThenDtrAtTheUnitsDurations()
     {
         QFETCH(QString, text);
+        QFETCH(QByteArray, lineEnd);
         IdentificationFixture f(at(10, 0, 10), {{Setting::CWIDText, text}, {Setting::TxDelay, "300"}});
         // Lines for lower-case letters are never used.
-        f.env.writeBytes("KvMorse.txt", "d------\r\ne------\r\n" + installedTable());
+        const QByteArray table = "d------\r\ne------\r\n" + installedTable();
+        f.env.writeBytes("KvMorse.txt", QByteArray(table).replace("\r\n", lineEnd));
         f.sendFromMenu();
 
         const Keying keying = f.keying();
@@ -187,7 +192,75 @@ private slots:
         QCOMPARE(keying.unkeyed, at(10, 0, 10, 300));
         QCOMPARE(f.env.clock.now(), keying.keyedForData.addMSecs(300)); // the key-up delay
         QCOMPARE(f.logLinesFrom("CW ID"), QStringList{" Sent - DE EMWIN TEST"});
+        QVERIFY(f.logLinesFrom("SendCWID").isEmpty());
         QCOMPARE(f.engine->settings().text(Setting::LastId), "3/2/2026 10:00:10 AM");
+    }
+
+    // Only the whole text keyed identifies the station: the log never claims more.
+    void textNotWhollyKeyed_logsNoSentLine_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("no character in the table") << QByteArray("Q--.-  \r\n") << "DE EMWIN TEST" << 1;
+        QTest::newRow("a character left out") << installedTable() << "DE EMWIN~TEST" << 1;
+        QTest::newRow("blanks only") << installedTable() << "   " << 0;
+    }
+    void textNotWhollyKeyed_logsNoSentLine()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QString, text);
+        QFETCH(int, errors);
+        IdentificationFixture f(at(10, 0, 10), {{Setting::CWIDText, text}, {Setting::CWIDTime, "7"}});
+        f.env.writeBytes("KvMorse.txt", table);
+        f.sendFromMenu();
+
+        QCOMPARE(f.logLinesFrom("SendCWID").size(), errors);
+        QVERIFY(f.logLinesFrom("CW ID").isEmpty());
+        verifyClosingSteps(f, f.keying());
+    }
+
+    // The last bytes of the data may still sit in the adapter's own buffer when the port
+    // counts nothing waiting: the transmitter is unkeyed only once they have left the line.
+    void identification_unkeysOnlyOnceTheLineIsIdle()
+    {
+        IdentificationFixture f(at(10, 0, 10), {{Setting::CWIDText, "E"}});
+        f.port->adapterBuffer = 64;
+        f.port->write(QByteArray(1116, 'p'));
+        const QDateTime idle = f.port->lineIdleAt();
+        f.sendFromMenu();
+
+        const Keying keying = f.keying();
+        QVERIFY2(keying.unkeyed >= idle, qPrintable(keying.unkeyed.toString("hh:mm:ss.zzz")));
+        QVERIFY(keying.unkeyed < idle.addMSecs(500));
+        QCOMPARE(keying.durations, expectedDurations({{"."}}, 8));
+    }
+
+    // The transmit pause exists for the transmitter's rest: the operator's identification
+    // waits for its end instead of keying the transmitter during it.
+    void menuDuringTransmitPause_waitsForItsEnd()
+    {
+        IdentificationFixture f(at(10, 0, 10), {{Setting::CWIDText, "DE EMWIN TEST"},
+                                                {Setting::TxUpTime, "1"},
+                                                {Setting::TxDownTime, "10"}});
+        f.runUntil(at(10, 2, 1));
+        QVERIFY(f.engine->isPausing());
+        QCOMPARE(f.engine->mainTick().transmitCycle(f.env.clock.now()).phase, "paused");
+        f.engine->sendMorseIdentification();
+
+        while (f.engine->isPausing()) {
+            QVERIFY(f.env.clock.now() < at(10, 2, 30));
+            if (f.engine->mainTick().transmitCycle(f.env.clock.now()).phase == "paused")
+                QVERIFY2(!f.port->requestToSend(), qPrintable(f.env.clock.now().toString("hh:mm:ss.zzz")));
+            f.runUntil(f.env.clock.now().addMSecs(125));
+        }
+        f.firstEvent = f.port->events.size();
+        f.runUntil(at(10, 2, 25));
+        const Keying keying = f.keying();
+        QCOMPARE(keying.durations, expectedDurations(DeEmwinTest, 8));
+        QVERIFY(keying.unkeyed >= at(10, 2, 11));
+        QCOMPARE(f.logLinesFrom("CW ID"), QStringList{" Sent - DE EMWIN TEST"});
+        verifyClosingSteps(f, keying);
     }
 
     void speedFactor_setsTheUnit_data()
