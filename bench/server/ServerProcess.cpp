@@ -55,7 +55,7 @@ bool ServerProcess::start()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(PELLADOR_PROGRAM), {});
+    m_process.start(qEnvironmentVariable("BENCH_PELLADOR", QStringLiteral(PELLADOR_PROGRAM)), {});
     if (m_process.waitForStarted(10000)) {
         for (int attempt = 0; attempt < 100; ++attempt) {
             QTcpSocket probe;

@@ -6,6 +6,7 @@
 
 // The real Pellador in its own program directory and store, on free ports, with the
 // engine as its feed, room for 500 clients, all of them from one address, and its status page.
+// BENCH_PELLADOR names another build of the program to run instead.
 class ServerProcess
 {
 public:

@@ -9,11 +9,15 @@
 // rule (above five it logs its queue warning). With fewer ahead the queue runs dry
 // whenever the clients lag, and each time the server waits for its idle tick (125 ms);
 // the figures then measure the clients' reading as well.
+//
+// A second argument measures one number of clients alone; BENCH_PELLADOR names another
+// build of the server to measure, so that two builds can be compared back to back.
 
 #include "ServerProcess.h"
 #include "ServingRun.h"
 
 #include <QCoreApplication>
+#include <QList>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +33,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const long inFlight = argc > 1 ? std::max(1L, std::atol(argv[1])) : DefaultInFlight;
+    const QList<int> clientCounts = argc > 2 ? QList<int>{std::max(1, std::atoi(argv[2]))} : QList<int>{10, 100, 500};
     ServerProcess server;
     if (!server.start())
         return 1;
@@ -36,7 +41,7 @@ int main(int argc, char *argv[])
                 inFlight, ServingMeasureSeconds);
     std::printf("%8s %14s %12s %10s %14s %12s %9s\n", "clients", "packets/s", "median ms", "p99 ms",
                 "cpu ms/packet", "peak RSS MB", "dropped");
-    for (const int clients : {10, 100, 500}) {
+    for (const int clients : clientCounts) {
         const ServingFigures f = measureServing(server, clients, inFlight);
         std::printf("%8d %14.1f %12.1f %10.1f %14.3f %12.1f %9d\n", clients, f.packetsPerSecond, f.medianMs, f.p99Ms,
                     f.cpuMsPerPacket, f.peakMegabytes, f.dropped);

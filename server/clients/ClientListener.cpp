@@ -1,6 +1,7 @@
 #include "ClientListener.h"
 
 #include "ActivityLog.h"
+#include "ClientOutput.h"
 #include "PeerAddress.h"
 #include "RunTimeError.h"
 #include "SocketErrors.h"
@@ -8,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -76,8 +78,8 @@ void ClientListener::stopListening()
 
 bool ClientListener::isConnected(int id) const
 {
-    const QTcpSocket *socket = socketOf(id);
-    return socket && socket->state() == QAbstractSocket::ConnectedState;
+    const ClientOutput *output = outputOf(id);
+    return output && output->isConnected();
 }
 
 QString ClientListener::remoteAddress(int id) const
@@ -89,6 +91,11 @@ QTcpSocket *ClientListener::socketOf(int id) const
 {
     const auto it = m_connections.constFind(id);
     return it == m_connections.cend() ? nullptr : it->socket.data();
+}
+
+ClientOutput *ClientListener::outputOf(int id) const
+{
+    return id > 0 && id <= HighestId ? m_outputs[size_t(id)] : nullptr;
 }
 
 int ClientListener::lowestFreeId() const
@@ -122,10 +129,14 @@ void ClientListener::acceptPending()
         connection.socket = socket;
         connection.remoteAddress = peerAddressText(socket->peerAddress());
         m_connections.insert(id, connection);
+        ClientOutput *output = new ClientOutput(socket);
+        m_outputs[size_t(id)] = output;
         ++m_perAddress[connection.remoteAddress];
         connect(socket, &QTcpSocket::readyRead, this, [this, id, socket] { readUnits(id, socket); });
         connect(socket, &QTcpSocket::errorOccurred, this, [this, id, socket] { noteSocketError(id, socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, id, socket] { finishConnection(id, socket); });
+        connect(output, &ClientOutput::failed, this,
+                [this, id, socket](int error) { noteWriteFailure(id, socket, error); });
         emit connected(id);
     }
 }
@@ -164,6 +175,20 @@ void ClientListener::noteSocketError(int id, QTcpSocket *socket)
     connection.statusText = socket->errorString();
 }
 
+// A write that fails ends the connection as a failing socket does; a peer that has gone
+// away is an ordinary disconnect.
+void ClientListener::noteWriteFailure(int id, QTcpSocket *socket, int error)
+{
+    if (socketOf(id) != socket)
+        return;
+    if (error != EPIPE && error != ECONNRESET) {
+        Connection &connection = m_connections[id];
+        connection.status = SocketErrors::number(QAbstractSocket::NetworkError);
+        connection.statusText = qt_error_string(error);
+    }
+    socket->abort();
+}
+
 void ClientListener::finishConnection(int id, QTcpSocket *socket)
 {
     if (socketOf(id) != socket)
@@ -178,24 +203,19 @@ void ClientListener::release(int id)
     const Connection gone = m_connections.value(id);
     emit disconnected(id, gone.status, gone.statusText);
     m_connections.remove(id);
+    m_outputs[size_t(id)] = nullptr;
     if (--m_perAddress[gone.remoteAddress] <= 0)
         m_perAddress.remove(gone.remoteAddress);
 }
 
 ClientListener::SendResult ClientListener::send(int id, const QByteArray &text)
 {
-    const auto it = m_connections.find(id);
-    if (it == m_connections.end() || !it->socket)
+    ClientOutput *output = outputOf(id);
+    if (!output || !output->isConnected())
         return {SendResult::Failed, SocketErrors::number(QAbstractSocket::UnknownSocketError),
                 QStringLiteral("Not connected")};
-    QTcpSocket *socket = it->socket;
-    const qint64 unsent = socket->bytesToWrite();
-    if (unsent + text.size() > OutBufferSize)
-        return {SendResult::BufferFull, 0, {}, it->queued - unsent};
-    if (socket->write(text) != text.size())
-        return {SendResult::Failed, SocketErrors::number(socket->error()), socket->errorString()};
-    it->queued += text.size();
-    socket->flush();
+    if (!output->write(text, OutBufferSize))
+        return {SendResult::BufferFull, 0, {}, output->passedOn()};
     return {};
 }
 
@@ -204,8 +224,9 @@ void ClientListener::closeConnection(int id)
     QTcpSocket *socket = socketOf(id);
     if (!socket)
         return;
-    socket->flush();
-    if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState) {
+    ClientOutput *output = outputOf(id);
+    output->flush();
+    if (output->unsent() > 0 || socket->state() != QAbstractSocket::ConnectedState) {
         socket->abort();
         return;
     }

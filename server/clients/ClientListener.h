@@ -9,6 +9,9 @@
 #include <QString>
 #include <QTcpServer>
 
+#include <array>
+
+class ClientOutput;
 class QTcpSocket;
 
 // The client listener: accepts ByteBlaster connections on all interfaces and names each
@@ -73,7 +76,6 @@ private:
     {
         QPointer<QTcpSocket> socket;
         QString remoteAddress;
-        qint64 queued = 0;
         int status = 0;
         QString statusText;
     };
@@ -84,14 +86,18 @@ private:
     int lowestFreeId() const;
     void readUnits(int id, QTcpSocket *socket);
     void noteSocketError(int id, QTcpSocket *socket);
+    void noteWriteFailure(int id, QTcpSocket *socket, int error);
     void finishConnection(int id, QTcpSocket *socket);
     void release(int id);
     void linger(QTcpSocket *socket);
     QTcpSocket *socketOf(int id) const;
+    ClientOutput *outputOf(int id) const;
 
     QTcpServer m_server;
     quint16 m_port = 0;
     QMap<int, Connection> m_connections;
+    // Each connection's output (its socket's child) by id, found without a search on every send.
+    std::array<ClientOutput *, HighestId + 1> m_outputs = {};
     QHash<QString, int> m_perAddress;
     QList<QPointer<QTcpSocket>> m_lingering;
     bool m_reserveReached = false;
