@@ -4,6 +4,8 @@
 #include "RunTimeError.h"
 #include "ServerReports.h"
 
+#include <algorithm>
+
 namespace {
 const QString PortsSource = QStringLiteral("InitSockets");
 } // namespace
