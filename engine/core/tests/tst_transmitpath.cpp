@@ -84,13 +84,14 @@ private slots:
         // The far end goes away right after a whole packet has arrived and before the
         // next one leaves, so the line before the break holds only whole packets.
         QByteArray beforeBreak;
-        QObject::connect(&far->reader, &QSerialPort::readyRead, &far->reader, [&] {
+        // clang before 16 cannot capture a structured binding, so the lambda names it anew.
+        QObject::connect(&far->reader, &QSerialPort::readyRead, &far->reader, [&, &line = pair] {
             const qsizetype packets = packetsIn(far->received).size();
             if (!beforeBreak.isEmpty() || packets < 3 || far->received.size() != packets * PacketSize
                 || engine.mainTick().feedSequence() - 1 != packets)
                 return;
             beforeBreak = far->received;
-            pair.stop();
+            line.stop();
         });
         QTRY_VERIFY_WITH_TIMEOUT(!beforeBreak.isEmpty(), 20000);
         far.reset();
