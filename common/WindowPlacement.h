@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramState.h"
+
 #include <QString>
 
 class RegistryStore;
@@ -22,4 +24,7 @@ struct WindowPlacement
     static WindowPlacement read(RegistryStore &store, const QString &screenKey, const WindowPlacement &current);
     // A minimised window keeps the geometry it had before; the state is always written.
     void write(RegistryStore &store, const QString &screenKey) const;
+
+    // The values under the Screen key that read and write use.
+    static QList<ProgramState::Value> storedValues(const QString &screenKey);
 };

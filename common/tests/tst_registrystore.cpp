@@ -1,3 +1,4 @@
+#include "ReadOnlyStore.h"
 #include "RegistryStore.h"
 #include "RunTimeError.h"
 #include "TestEnvironment.h"
@@ -5,6 +6,30 @@
 
 #include <QDir>
 #include <QTest>
+
+namespace {
+
+const QString Settings = QStringLiteral("Software\\Quellmark\\Pellador\\Settings");
+const QString Screen = QStringLiteral("Software\\Quellmark\\Pellador\\Screen");
+
+// The values a server keeps at shutdown, in a state file of the test's program directory.
+ProgramState serverState(const TestEnvironment &env)
+{
+    return {env.path("BBState.ini"), {{Settings, "Public"}, {Settings, "Location"}, {Screen, "MainLeft"}}};
+}
+
+// An operator's store with comments, blank lines, spacing and an order of their own.
+const QByteArray OperatorStore = "; Station settings, kept by hand\n"
+                                 "[Software]\n"
+                                 "; the server\n"
+                                 "Quellmark\\Pellador\\Settings\\TCPPort = 2211   ; clients\n"
+                                 "Quellmark\\Pellador\\Settings\\Location=Springfield\n"
+                                 "\n"
+                                 "Quellmark\\Pellador\\Settings\\Public=True\n"
+                                 "; the engine\n"
+                                 "Quellmark\\Kestrova\\Settings\\PacketHost=True\n";
+
+} // namespace
 
 class RegistryStoreTest : public QObject
 {
@@ -35,6 +60,13 @@ private slots:
         QTest::newRow("path") << "/home/op/QmData/RxFiles";
         QTest::newRow("empty") << "";
         QTest::newRow("equals and quotes") << "x=\"1\"";
+        QTest::newRow("semicolon") << "North; South";
+        QTest::newRow("backslashes") << "C:\\Data\\";
+        QTest::newRow("leading at") << "@String(x)";
+        QTest::newRow("outer spaces") << "  padded  ";
+        QTest::newRow("line ends and tab") << "one\r\ntwo\tthree";
+        QTest::newRow("control before hex digit") << QString("a") + QChar(1) + "Bc";
+        QTest::newRow("not ascii") << "Zürich – Station ✓";
     }
     void write_thenRead_returnsSameString()
     {
@@ -62,6 +94,146 @@ private slots:
         TestEnvironment env;
         QDir().mkdir(env.storePath()); // a directory where the file should be
         QVERIFY_THROWS_EXCEPTION(RunTimeError, RegistryStore().write("Software\\Quellmark\\X", "V", "1"));
+    }
+
+    // A changed value's line is edited in place; an unchanged one leaves the file alone.
+    void write_keepsCommentsOrderAndSpacing_data()
+    {
+        QTest::addColumn<QStringList>("writes"); // name, value, name, value
+        QTest::addColumn<QByteArray>("expected");
+        QByteArray changed = OperatorStore;
+        changed.replace("TCPPort = 2211", "TCPPort = 2300");
+        changed.replace("Location=Springfield", "Location=\"Shelbyville, Illinois\"");
+        QTest::newRow("changed") << QStringList{"TCPPort", "2300", "Location", "Shelbyville, Illinois"} << changed;
+        QTest::newRow("unchanged") << QStringList{"TCPPort", "2211", "Public", "True"} << OperatorStore;
+    }
+    void write_keepsCommentsOrderAndSpacing()
+    {
+        QFETCH(QStringList, writes);
+        QFETCH(QByteArray, expected);
+        TestEnvironment env;
+        env.writeBytes("registry.ini", OperatorStore);
+        {
+            RegistryStore store;
+            for (qsizetype n = 0; n + 1 < writes.size(); n += 2)
+                store.write(Settings, writes[n], writes[n + 1]);
+        }
+        QCOMPARE(env.readBytes("registry.ini"), expected);
+        QCOMPARE(RegistryStore().read(Settings, writes[2], {}), writes[3]);
+    }
+
+    void write_newValue_joinsItsSectionOrANewOne_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("after the section's last value")
+            << QByteArray("[Software]\r\nQuellmark\\A=1\r\n; next\r\n\r\n[Other]\r\nB=2\r\n")
+            << QByteArray("[Software]\r\nQuellmark\\A=1\r\nQuellmark\\Pellador\\Settings\\MaxUsers=25\r\n"
+                          "; next\r\n\r\n[Other]\r\nB=2\r\n");
+        QTest::newRow("a new section") << QByteArray("; nothing yet")
+                                       << QByteArray("; nothing yet\n\n[Software]\n"
+                                                     "Quellmark\\Pellador\\Settings\\MaxUsers=25\n");
+        QTest::newRow("continued line replaced whole")
+            << QByteArray("[Software]\nQuellmark\\Pellador\\Settings\\MaxUsers=1\\\n  0\nX=1\n")
+            << QByteArray("[Software]\nQuellmark\\Pellador\\Settings\\MaxUsers=25\nX=1\n");
+        QTest::newRow("the later of two lines counts")
+            << QByteArray("[Software]\nQuellmark\\Pellador\\Settings\\MaxUsers=1\n[Software]\n"
+                          "Quellmark\\Pellador\\Settings\\MaxUsers=2\n")
+            << QByteArray("[Software]\nQuellmark\\Pellador\\Settings\\MaxUsers=1\n[Software]\n"
+                          "Quellmark\\Pellador\\Settings\\MaxUsers=25\n");
+    }
+    void write_newValue_joinsItsSectionOrANewOne()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        TestEnvironment env;
+        env.writeBytes("registry.ini", before);
+        RegistryStore().write(Settings, "MaxUsers", "25");
+        QCOMPARE(env.readBytes("registry.ini"), after);
+        QCOMPARE(RegistryStore().read(Settings, "MaxUsers", {}), "25");
+    }
+
+    // Writes in quick succession, each read back at once by a new store.
+    void write_quickSuccession_eachReadBack()
+    {
+        TestEnvironment env;
+        for (const QString value : {"10", "20", "30", "40"}) {
+            RegistryStore().write(Settings, "MaxUsers", value);
+            QCOMPARE(RegistryStore().read(Settings, "MaxUsers", {}), value);
+        }
+    }
+
+    void readOnlyStore_isReadAndKeptValuesGoToTheStateFile()
+    {
+        TestEnvironment env;
+        const ReadOnlyStore readOnly(env, OperatorStore);
+        if (!readOnly.holds())
+            QSKIP("The store stays writable for this account.");
+        {
+            RegistryStore store(serverState(env));
+            QCOMPARE(store.read(Settings, "TCPPort", {}), "2211");
+            store.write(Settings, "Public", "False");
+            store.write(Settings, "Location", "Springfield");
+            store.write(Screen, "MainLeft", "40");
+        }
+        QCOMPARE(readOnly.text(), OperatorStore);
+        // Only what differs from the store is kept.
+        const QByteArray state = env.readBytes("BBState.ini");
+        QVERIFY2(state.contains("Quellmark\\Pellador\\Settings\\Public=False"), state.constData());
+        QVERIFY2(state.contains("Quellmark\\Pellador\\Screen\\MainLeft=40"), state.constData());
+        QVERIFY2(!state.contains("Location"), state.constData());
+
+        RegistryStore store(serverState(env));
+        QCOMPARE(store.read(Settings, "Public", {}), "False");
+        QCOMPARE(store.read(Screen, "MainLeft", {}), "40");
+        QCOMPARE(store.read(Settings, "Location", {}), "Springfield");
+        QCOMPARE(RegistryStore().read(Settings, "Public", {}), "True");
+        // A value back at the store's own is dropped from the state file.
+        store.write(Settings, "Public", "True");
+        QVERIFY(!env.readBytes("BBState.ini").contains("Public"));
+        QCOMPARE(readOnly.text(), OperatorStore);
+    }
+
+    void readOnlyStore_refusalNamesTheStore()
+    {
+        TestEnvironment env;
+        const ReadOnlyStore readOnly(env, OperatorStore);
+        if (!readOnly.holds())
+            QSKIP("The store stays writable for this account.");
+        QCOMPARE(RegistryStore().writeRefusal(),
+                 "The settings store " + readOnly.path() + " cannot be written: Permission denied.");
+        QVERIFY_THROWS_EXCEPTION(RunTimeError, RegistryStore().write(Settings, "TCPPort", "2300"));
+        QCOMPARE(readOnly.text(), OperatorStore);
+    }
+
+    // The state file speaks for the values it keeps and for no other.
+    void stateFile_takesPrecedenceForItsValuesOnly()
+    {
+        TestEnvironment env;
+        env.writeBytes("registry.ini", OperatorStore);
+        env.writeBytes("BBState.ini", "[Software]\n"
+                                      "Quellmark\\Pellador\\Settings\\Public=False\n"
+                                      "Quellmark\\Pellador\\Settings\\TCPPort=9999\n");
+        RegistryStore store(serverState(env));
+        QCOMPARE(store.read(Settings, "Public", {}), "False");
+        QCOMPARE(store.read(Settings, "TCPPort", {}), "2211");
+        QCOMPARE(store.read(Settings, "Location", {}), "Springfield");
+        QCOMPARE(store.read(Screen, "MainLeft", "unset"), "unset");
+        QVERIFY(store.writeRefusal().isEmpty());
+    }
+
+    // A writable store takes the kept values; the state file lets go of them.
+    void writableStore_takesKeptValuesFromTheStateFile()
+    {
+        TestEnvironment env;
+        env.writeBytes("registry.ini", OperatorStore);
+        env.writeBytes("BBState.ini", "[Software]\nQuellmark\\Pellador\\Settings\\Public=False\n");
+        RegistryStore(serverState(env)).write(Settings, "Public", "False");
+        QByteArray expected = OperatorStore;
+        expected.replace("Public=True", "Public=False");
+        QCOMPARE(env.readBytes("registry.ini"), expected);
+        QCOMPARE(env.readBytes("BBState.ini"), "[Software]\n");
+        QCOMPARE(RegistryStore().read(Settings, "Public", {}), "False");
     }
 
     void truthValue_readsEveryStoredForm_data()

@@ -53,6 +53,13 @@ void createDirectory(const QString &path)
         throw RunTimeError(SystemErrors::PathNotFound, QStringLiteral("Cannot create directory ") + path);
 }
 
+// The store with the engine's state file, which keeps the window's placement while the
+// store cannot be written.
+RegistryStore storeWithState(const QString &programDir)
+{
+    return RegistryStore({programDir + QStringLiteral("/KvState.ini"), WindowPlacement::storedValues(StoreKeys::Screen)});
+}
+
 } // namespace
 
 Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port,
@@ -108,7 +115,7 @@ void Engine::start(EngineWindow &window)
 {
     const bool loaded = runStartSteps([&] {
         {
-            RegistryStore store;
+            RegistryStore store = storeWithState(m_settings.programDir());
             store.selectRoot();
             m_settings.readStartupValues(store);
             m_statusSettings = StatusSettings::read(store, RegistryKeys::KestrovaSettings);
@@ -267,7 +274,7 @@ void Engine::stop(EngineWindow &window)
     m_launcher->ShowIngestPrograms();
     WriteLog(title(), QStringLiteral("Program Stopped"));
     try {
-        RegistryStore store;
+        RegistryStore store = storeWithState(m_settings.programDir());
         store.selectRoot();
         window.placement().write(store, StoreKeys::Screen);
     } catch (const RunTimeError &error) {
@@ -284,7 +291,11 @@ bool Engine::saveSettings()
     try {
         RegistryStore store;
         store.selectRoot();
-        m_settings.writeStoredValues(store);
+        if (const QString refusal = store.writeRefusal(); !refusal.isEmpty())
+            OperatorMessages::show(caption(), QStringLiteral("Your settings are in use until the program stops, but they "
+                                                             "could not be saved. ") + refusal, Icon::Warning);
+        else
+            m_settings.writeStoredValues(store);
     } catch (const RunTimeError &error) {
         ReportError(error, QStringLiteral("frmSetup"), QStringLiteral("SaveSettings"));
     }

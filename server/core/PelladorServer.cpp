@@ -10,7 +10,9 @@
 #include "ServerDeployment.h"
 #include "ServerLabels.h"
 #include "ServerReports.h"
+#include "ServerSettingNames.h"
 #include "StartupMessages.h"
+#include "WindowPlacement.h"
 
 using namespace ServerLabels;
 
@@ -63,7 +65,7 @@ PelladorServer::~PelladorServer()
 void PelladorServer::readSettings()
 {
     try {
-        RegistryStore store;
+        RegistryStore store = storeWithState();
         store.selectRoot();
         m_feeding = m_settings.read(store);
         m_settings.readHelpAddresses(store);
@@ -139,6 +141,12 @@ void PelladorServer::logStopped()
 void PelladorServer::writeSettings(RegistryStore &store) const
 {
     m_settings.writeAtShutdown(store);
+}
+
+RegistryStore PelladorServer::storeWithState()
+{
+    return RegistryStore({programDirectory("PELLADOR_DIR") + QStringLiteral("/BBState.ini"),
+                          WindowPlacement::storedValues(ServerKeys::Screen) + ServerSettings::shutdownValues()});
 }
 
 void PelladorServer::requestShutdown()

@@ -54,6 +54,9 @@ public:
     void stopServing();
     void logStopped();
     void writeSettings(RegistryStore &store) const;
+    // The store with the server's state file, which keeps what shutdown writes (Public,
+    // Location and the window's placement) while the store cannot be written.
+    static RegistryStore storeWithState();
 
     // Asks for a shutdown, which is granted at once.
     void requestShutdown();

@@ -105,3 +105,8 @@ void ServerSettings::writeAtShutdown(RegistryStore &store) const
     store.write(ServerKeys::Settings, ServerValue::Public, truthText(Public));
     store.write(ServerKeys::Settings, ServerValue::Location, Location);
 }
+
+QList<ProgramState::Value> ServerSettings::shutdownValues()
+{
+    return {{ServerKeys::Settings, ServerValue::Public}, {ServerKeys::Settings, ServerValue::Location}};
+}

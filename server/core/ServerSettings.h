@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramState.h"
+
 #include <QString>
 
 #include <functional>
@@ -55,6 +57,7 @@ struct ServerSettings
 
     // What shutdown stores: Public and Location.
     void writeAtShutdown(RegistryStore &store) const;
+    static QList<ProgramState::Value> shutdownValues();
 
     // "Public" or "Private", as the main window shows the server type.
     QString serverType() const;

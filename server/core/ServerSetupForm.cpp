@@ -60,6 +60,12 @@ ServerSetupForm::SaveResult ServerSetupForm::save(ServerSetupFields &fields)
     try {
         RegistryStore registry;
         registry.selectRoot();
+        if (const QString refusal = registry.writeRefusal(); !refusal.isEmpty()) {
+            OperatorMessages::show(StartupMessages::ProgramTitle,
+                                   QStringLiteral("Your settings could not be saved and are not in use. ") + refusal,
+                                   Icon::Warning);
+            return {};
+        }
         store(fields, registry);
     } catch (const RunTimeError &error) {
         ReportError(error, QStringLiteral("frmSetup"), QStringLiteral("cmdSave_Click"));

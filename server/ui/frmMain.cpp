@@ -185,7 +185,7 @@ bool frmMain::load()
 void frmMain::placeWindow()
 {
     try {
-        RegistryStore store;
+        RegistryStore store = PelladorServer::storeWithState();
         store.selectRoot();
         WindowGeometry::apply(this, WindowPlacement::read(store, ServerKeys::Screen, WindowGeometry::centre(this, size())));
     } catch (const RunTimeError &error) {
@@ -298,7 +298,7 @@ void frmMain::unload()
     m_server.logStopped();
     m_tray.remove();
     try {
-        RegistryStore store;
+        RegistryStore store = PelladorServer::storeWithState();
         store.selectRoot();
         m_server.writeSettings(store);
         WindowGeometry::of(this).write(store, ServerKeys::Screen);

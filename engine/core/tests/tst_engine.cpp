@@ -2,6 +2,7 @@
 #include "MainTick.h"
 #include "FakeEngineWindow.h"
 #include "FolderPurger.h"
+#include "ReadOnlyStore.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "SettingNames.h"
@@ -181,6 +182,55 @@ private slots:
         QVERIFY(engine.saveSettings());
         QCOMPARE(env.errors.shown.size(), 1);
         QVERIFY(env.readLines("KvLog.txt").last().contains("SaveSettings"));
+    }
+
+    // A service's store is read-only: the stop leaves it alone and logs no error, the
+    // placement waits in the state file, and the next start takes it from there.
+    void stop_readOnlyStore_placementGoesToTheStateFile()
+    {
+        TestEnvironment env;
+        const QByteArray operatorStore = "; the operator's own\n[Software]\nQuellmark\\Kestrova\\Screen\\MainLeft=5\n";
+        const ReadOnlyStore readOnly(env, operatorStore);
+        if (!readOnly.holds())
+            QSKIP("The store stays writable for this account.");
+        FakeEngineWindow window;
+        {
+            Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+            engine.start(window);
+            QCOMPARE(window.current.left, 5.0);
+            window.current = {12, 34, 800, 600, WindowPlacement::Normal};
+            engine.stop(window);
+        }
+        QCOMPARE(readOnly.text(), operatorStore);
+        QVERIFY(env.readLines("KvLog.txt").last().endsWith("Kestrova     Program Stopped"));
+        QVERIFY(env.errors.shown.isEmpty());
+        QVERIFY(env.readBytes("KvState.ini").contains("Quellmark\\Kestrova\\Screen\\MainLeft=12"));
+
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+        engine.start(window);
+        QCOMPARE(window.current.left, 12.0);
+        QCOMPARE(window.current.height, 600.0);
+    }
+
+    void saveSettings_readOnlyStore_saysSoAndKeepsTheStore()
+    {
+        TestEnvironment env;
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+        FakeEngineWindow window;
+        engine.start(window);
+        const ReadOnlyStore readOnly(env, "; the operator's own\n");
+        if (!readOnly.holds())
+            QSKIP("The store stays writable for this account.");
+        engine.settings().setText(Setting::CWIDText, "W1AW");
+        QVERIFY(engine.saveSettings());
+        QCOMPARE(readOnly.text(), "; the operator's own\n");
+        QCOMPARE(env.messages.messages.size(), 1);
+        QCOMPARE(env.messages.messages.first().text,
+                 "Your settings are in use until the program stops, but they could not be saved. The settings store "
+                     + readOnly.path() + " cannot be written: Permission denied.");
+        QCOMPARE(env.messages.messages.first().icon, OperatorMessages::Icon::Warning);
+        QVERIFY(env.errors.shown.isEmpty());
+        QCOMPARE(engine.settings().text(Setting::CWIDText), "W1AW");
     }
 
     void importSettings_answersAndMessages_data()

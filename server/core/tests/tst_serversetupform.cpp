@@ -1,4 +1,5 @@
 #include "LabelBoard.h"
+#include "ReadOnlyStore.h"
 #include "RegistryStore.h"
 #include "ServerLabels.h"
 #include "ServerSettingNames.h"
@@ -301,6 +302,25 @@ private slots:
         QCOMPARE(s.settings.MaxUsers, 10);
         QCOMPARE(s.labels.text(ServerLabels::lblMaxClients), "");
         QVERIFY2(log.lines().join('\n').contains("cmdSave_Click"), qPrintable(log.lines().join('\n')));
+    }
+
+    void save_readOnlyStore_saysSoAndNeitherStoresNorApplies()
+    {
+        TestEnvironment env;
+        const ReadOnlyStore readOnly(env, "; the operator's own\n");
+        if (!readOnly.holds())
+            QSKIP("The store stays writable for this account.");
+        Setup s;
+        ServerSetupFields fields = s.edited("txtMaxUsers", "40");
+        const ServerSetupForm::SaveResult result = s.form.save(fields);
+        QVERIFY(!result.saved);
+        QCOMPARE(readOnly.text(), "; the operator's own\n");
+        QCOMPARE(env.messages.messages.size(), 1);
+        QCOMPARE(env.messages.messages.first().text, "Your settings could not be saved and are not in use. The settings "
+                                                     "store " + readOnly.path() + " cannot be written: Permission denied.");
+        QCOMPARE(env.messages.messages.first().icon, Icon::Warning);
+        QVERIFY(env.errors.shown.isEmpty());
+        QCOMPARE(s.settings.MaxUsers, 10);
     }
 };
 
