@@ -1,5 +1,8 @@
 #include "TerminationSignals.h"
 
+#include "ActivityLog.h"
+
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -10,9 +13,11 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int)
+constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void onSignal(int number)
 {
-    const char byte = 1;
+    const char byte = char(number);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
 
@@ -30,14 +35,14 @@ TerminationSignals::TerminationSignals(QObject *parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int number : HandledSignals)
+        sigaction(number, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    for (const int number : HandledSignals)
+        std::signal(number, SIG_DFL);
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
@@ -46,6 +51,9 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::readSignal()
 {
     char byte = 0;
-    [[maybe_unused]] const ssize_t got = ::read(signalPipe[1], &byte, 1);
+    if (::read(signalPipe[1], &byte, 1) == 1 && byte == SIGHUP) {
+        WriteLog(QCoreApplication::applicationName(), QStringLiteral("Hang-up signal received - log file reopened"));
+        return;
+    }
     emit terminationRequested();
 }

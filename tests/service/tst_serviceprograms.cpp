@@ -80,6 +80,32 @@ private:
             && process.exitCode() == 0;
     }
 
+    // The command as an operator's account meets file permissions: root writes anywhere,
+    // so a privileged run gives up the capabilities that let it.
+    static QStringList withoutPrivilege(const QStringList &command)
+    {
+        if (::geteuid() != 0)
+            return command;
+        return QStringList{"setpriv", "--bounding-set", "-dac_override,-dac_read_search,-fowner", "--"} + command;
+    }
+
+    static void startUnprivileged(QProcess &process, const QStringList &command)
+    {
+        QStringList arguments = withoutPrivilege(command);
+        process.setProcessEnvironment(bareEnvironment());
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(arguments.takeFirst(), arguments);
+    }
+
+    static void addBothPrograms()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("stateFile");
+        QTest::newRow("Kestrova") << QString(KESTROVA_PROGRAM) << "KvLog.txt" << "KvState.ini";
+        QTest::newRow("Pellador") << QString(PELLADOR_PROGRAM) << "BBLog.txt" << "BBState.ini";
+    }
+
     static QByteArrayList collect(NotifySocket &socket, int milliseconds)
     {
         QByteArrayList messages;
@@ -178,11 +204,7 @@ private slots:
         const QString dir = env.path("readonly");
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-        // Root writes anywhere; without these capabilities it meets the refusal an
-        // operator's account would.
-        QStringList command = {PELLADOR_PROGRAM};
-        if (::geteuid() == 0)
-            command = QStringList{"setpriv", "--bounding-set", "-dac_override,-dac_read_search,-fowner", "--"} + command;
+        QStringList command = withoutPrivilege({PELLADOR_PROGRAM});
         QProcess process;
         process.setProcessEnvironment(bareEnvironment());
         process.start(command.takeFirst(), command + headlessArguments(env, "readonly"));
@@ -334,6 +356,63 @@ private slots:
             QVERIFY(program->waitForFinished(20000));
             QCOMPARE(program->exitCode(), 0);
         }
+    }
+
+    // A hang-up is the daemons' "reopen your log": the program runs on, and after an outside
+    // rotation its next lines start a new file at the same path.
+    void hangUp_runsOnAndLogsIntoANewFileAfterRotation_data() { addBothPrograms(); }
+    void hangUp_runsOnAndLogsIntoANewFileAfterRotation()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, log);
+        TestEnvironment env;
+        configureServer(true);
+        QProcess process;
+        startHeadless(process, program, headlessArguments(env, "run"));
+        const QString logPath = env.path("run/" + log);
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("run/" + log).contains("Program Started"), 30000);
+        QVERIFY(QFile::rename(logPath, logPath + ".1"));
+
+        ::kill(pid_t(process.processId()), SIGHUP);
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("run/" + log).contains("Hang-up signal received - log file reopened"),
+                                 10000);
+        QCOMPARE(process.state(), QProcess::Running);
+        QVERIFY(stopsCleanly(process));
+        QVERIFY(env.readLines("run/" + log).last().endsWith("Program Stopped"));
+        const QByteArray rotated = env.readBytes("run/" + log + ".1");
+        QVERIFY(rotated.contains("Program Started"));
+        QVERIFY(!rotated.contains("Hang-up"));
+    }
+
+    // A service's store lies in a read-only /etc: it is read, never rewritten, and the stop
+    // reports no error; what the stop keeps goes to the state file in the program directory.
+    void readOnlyStore_isReadAndNeverRewritten_data() { addBothPrograms(); }
+    void readOnlyStore_isReadAndNeverRewritten()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, log);
+        QFETCH(QString, stateFile);
+        TestEnvironment env;
+        configureServer(true);
+        const QByteArray store = "; kept by the operator\n" + env.readBytes("registry.ini");
+        QVERIFY(QDir().mkpath(env.path("etc")));
+        env.writeBytes("etc/registry.ini", store);
+        QFile::setPermissions(env.path("etc/registry.ini"), QFile::ReadOwner | QFile::ReadOther);
+        QFile::setPermissions(env.path("etc"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        QVERIFY(QDir().mkpath(env.path("run")));
+        QProcess process;
+        startUnprivileged(process, QStringList{program, "--headless", "--program-dir", env.path("run"), "--registry",
+                                               env.path("etc/registry.ini")});
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("run/" + log).contains("Program Started"), 30000);
+        const bool stopped = stopsCleanly(process);
+        QFile::setPermissions(env.path("etc"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(stopped);
+        QCOMPARE(env.readBytes("etc/registry.ini"), store);
+        const QByteArray logged = env.readBytes("run/" + log);
+        QVERIFY2(!logged.contains("cannot be written"), logged.constData());
+        QVERIFY(logged.trimmed().endsWith("Program Stopped"));
+        QVERIFY2(env.readBytes("run/" + stateFile).contains("\\Screen\\MainState=0"),
+                 env.readBytes("run/" + stateFile).constData());
     }
 
     void systemd_readyWatchdogAndStatus_stopWhenTheLoopStops_data()
