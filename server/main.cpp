@@ -2,7 +2,7 @@
 #include "frmError.h"
 #include "MainWindowErrors.h"
 #include "MessageBoxPresenter.h"
-#include "PelladorServer.h"
+#include "PelladorProgram.h"
 #include "ProgramCommandLine.h"
 #include "ProgramDirectory.h"
 #include "RunMode.h"
@@ -15,6 +15,7 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <optional>
 
 int main(int argc, char *argv[])
@@ -63,12 +64,18 @@ int main(int argc, char *argv[])
     TerminationSignals termination;
     ErrorWindow errorWindow(StartupMessages::ProgramTitle);
     MainWindowErrors errors(errorWindow);
-    PelladorServer server(&errors);
-    frmMain window(server, errorWindow);
-    errors.setMainWindow(&window);
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &frmMain::requestShutdown);
+    PelladorProgram program(&errors);
+    PelladorServer &server = program.server();
+    // Headless, nobody looks at a window: the server runs without one.
+    std::unique_ptr<frmMain> window;
+    if (!RunMode::headless()) {
+        window = std::make_unique<frmMain>(program, errorWindow);
+        errors.setMainWindow(window.get());
+    }
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &program,
+                     &PelladorProgram::requestShutdown);
 
-    if (!window.load())
+    if (!program.start())
         return 0;
 
     SystemdNotifier notifier;
