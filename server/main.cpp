@@ -6,7 +6,6 @@
 #include "ProgramCommandLine.h"
 #include "ProgramDirectory.h"
 #include "RunMode.h"
-#include "ServerLabels.h"
 #include "SingleInstance.h"
 #include "StartupMessages.h"
 #include "SystemdNotifier.h"
@@ -79,12 +78,7 @@ int main(int argc, char *argv[])
         return 0;
 
     SystemdNotifier notifier;
-    notifier.follow(server.loop().mainTimer(), [&server] {
-        const QStringList missing = server.portsNotOpen();
-        return server.labels().text(ServerLabels::lblStatus) + QStringLiteral(", clients ")
-            + server.labels().text(ServerLabels::lblClientsConnected)
-            + (missing.isEmpty() ? QString() : QStringLiteral(", not open: ") + missing.join(QStringLiteral(", ")));
-    });
+    notifier.follow(server.loop().mainTimer(), [&server] { return server.serviceStatus(); });
     // Ready once clients can connect and the feed can arrive; a port that opens later at
     // the five-second check makes it ready then.
     const auto readyWhenServing = [&server, &notifier] {

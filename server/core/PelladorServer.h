@@ -49,6 +49,9 @@ public:
     QStringList portsNotOpen() const { return m_ports.missing(); }
     // The client listener and the feed port are open, so the server can serve.
     bool portsServing() const { return m_ports.serving(); }
+    // The service manager's status line: the feed, the clients connected and any port
+    // that is not open.
+    QString serviceStatus() const;
 
     // Shutdown: queue, sockets and host-master link, then the log line, then the store.
     void stopServing();

@@ -50,6 +50,8 @@ public:
 
     HostLinkState state() const { return m_state; }
     QString ReportedAddress() const { return m_messages.ReportedAddress(); }
+    QString serverAddress() const { return m_messages.serverAddress(); }
+    void resetServerAddress() { m_messages.resetServerAddress(); }
 
 signals:
     void stateChanged(HostLinkState state);

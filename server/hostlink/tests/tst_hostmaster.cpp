@@ -93,6 +93,29 @@ private slots:
         QVERIFY(env.errors.shown.isEmpty());
     }
 
+    // The report carries the address the server holds, whatever its caption shows.
+    void statusReport_carriesTheServersAddressNotItsCaption_data()
+    {
+        QTest::addColumn<StoreValues>("values");
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("before the host master answers") << StoreValues{} << QByteArray("Checking");
+        QTest::newRow("fixed address") << StoreValues{{"UseFixedURL", "True"}, {"FixedURL", "bb.example.org"}}
+                                       << QByteArray("bb.example.org");
+    }
+    void statusReport_carriesTheServersAddressNotItsCaption()
+    {
+        QFETCH(StoreValues, values);
+        QFETCH(QByteArray, address);
+        TestEnvironment env;
+        ServerUnderTest s(env, values);
+        QVERIFY(s.waitForHostMaster());
+        QCOMPARE(s.server.labels().text(lblServerAddress), QString::fromLatin1(address));
+        s.server.labels().setText(lblServerAddress, "a caption");
+        reportAt(s, QTime(10, 0, 15));
+        QTRY_VERIFY(s.hostMaster.received().contains("|A" + address + ':' + QByteArray::number(s.tcpPort) + "|N0"));
+        QCOMPARE(s.server.hostMaster().serverAddress(), QString::fromLatin1(address));
+    }
+
     void addressReply_sameOrChanged_data()
     {
         QTest::addColumn<StoreValues>("values");
