@@ -67,4 +67,5 @@ private:
     HostMasterMessages m_messages;
     std::unique_ptr<HostMasterLink> m_link;
     HostLinkState m_state = HostLinkState::Offline;
+    QString m_failureLogged; // the failure last logged, with the address it met
 };
