@@ -23,7 +23,7 @@ class RegistryStore;
 
 // The ByteBlaster server without its window: the settings, the four network components,
 // the queue and the serving loop, and the steps of start-up and shutdown that do not
-// concern the window. The main window runs these steps in their order.
+// concern the window. PelladorProgram runs these steps in their order.
 class PelladorServer : public QObject
 {
     Q_OBJECT
