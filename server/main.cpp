@@ -2,11 +2,10 @@
 #include "frmError.h"
 #include "MainWindowErrors.h"
 #include "MessageBoxPresenter.h"
-#include "PelladorServer.h"
+#include "PelladorProgram.h"
 #include "ProgramCommandLine.h"
 #include "ProgramDirectory.h"
 #include "RunMode.h"
-#include "ServerLabels.h"
 #include "SingleInstance.h"
 #include "StartupMessages.h"
 #include "SystemdNotifier.h"
@@ -15,6 +14,7 @@
 
 #include <QApplication>
 
+#include <memory>
 #include <optional>
 
 int main(int argc, char *argv[])
@@ -63,21 +63,22 @@ int main(int argc, char *argv[])
     TerminationSignals termination;
     ErrorWindow errorWindow(StartupMessages::ProgramTitle);
     MainWindowErrors errors(errorWindow);
-    PelladorServer server(&errors);
-    frmMain window(server, errorWindow);
-    errors.setMainWindow(&window);
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &frmMain::requestShutdown);
+    PelladorProgram program(&errors);
+    PelladorServer &server = program.server();
+    // Headless, nobody looks at a window: the server runs without one.
+    std::unique_ptr<frmMain> window;
+    if (!RunMode::headless()) {
+        window = std::make_unique<frmMain>(program, errorWindow);
+        errors.setMainWindow(window.get());
+    }
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &program,
+                     &PelladorProgram::requestShutdown);
 
-    if (!window.load())
+    if (!program.start())
         return 0;
 
     SystemdNotifier notifier;
-    notifier.follow(server.loop().mainTimer(), [&server] {
-        const QStringList missing = server.portsNotOpen();
-        return server.labels().text(ServerLabels::lblStatus) + QStringLiteral(", clients ")
-            + server.labels().text(ServerLabels::lblClientsConnected)
-            + (missing.isEmpty() ? QString() : QStringLiteral(", not open: ") + missing.join(QStringLiteral(", ")));
-    });
+    notifier.follow(server.loop().mainTimer(), [&server] { return server.serviceStatus(); });
     // Ready once clients can connect and the feed can arrive; a port that opens later at
     // the five-second check makes it ready then.
     const auto readyWhenServing = [&server, &notifier] {

@@ -34,6 +34,12 @@ QString sourceCaption(const QString &letter)
 
 } // namespace
 
+QString FeedIntake::stateText() const
+{
+    return m_dataSourceDetected ? sourceCaption(m_packetSource)
+                                : QStringLiteral("No Data Source Detected. NOT SERVING DATA");
+}
+
 FeedIntake::FeedIntake(ServerSettings &settings, PendingQueue &queue, LabelBoard &labels, QObject *parent)
     : QObject(parent)
     , m_settings(settings)

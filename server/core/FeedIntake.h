@@ -44,6 +44,9 @@ public:
     // before the first.
     int feedQuality() const { return m_feedQuality; }
     bool dataSourceDetected() const { return m_dataSourceDetected; }
+    // Which program the server receives from, or that no data source is detected; empty
+    // for a source letter no program has.
+    QString stateText() const;
     int NoDataTicks() const { return m_noDataTicks; }
     int LastSequence() const { return m_lastSequence; }
 

@@ -93,6 +93,17 @@ QString PelladorServer::logPath()
     return programDirectory("PELLADOR_DIR") + QStringLiteral("/BBLog.txt");
 }
 
+QString PelladorServer::serviceStatus() const
+{
+    QStringList parts = {m_feed.stateText(),
+                         QStringLiteral("clients %1").arg(m_clients.listener().connectionCount())};
+    const QStringList missing = portsNotOpen();
+    if (!missing.isEmpty())
+        parts.append(QStringLiteral("not open: ") + missing.join(QStringLiteral(", ")));
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
 void PelladorServer::logStarted()
 {
     WriteLog(ProgramSource, QStringLiteral("Program Started - %1.%2 build %3")
@@ -108,7 +119,7 @@ bool PelladorServer::checkFeedingPrograms()
 
 void PelladorServer::prepareServing()
 {
-    m_labels.setText(lblServerAddress, m_settings.UseFixedURL ? m_settings.FixedURL : QStringLiteral("Checking"));
+    m_hostMaster.resetServerAddress();
     m_lists.setServers(QString::fromLatin1(ServerDeployment::BuiltInServers).split(u'|'));
     m_queue.clear();
     if (m_settings.RequireHostMaster)
@@ -177,7 +188,7 @@ HostMasterSettings PelladorServer::hostMasterSettings() const
 StatusReport PelladorServer::statusReport()
 {
     return {Clock::current().now().time(),
-            m_labels.text(lblServerAddress),
+            m_hostMaster.serverAddress(),
             m_settings.TCPPort,
             m_clients.listener().connectionCount(),
             m_settings.MaxUsers,

@@ -23,7 +23,7 @@ class RegistryStore;
 
 // The ByteBlaster server without its window: the settings, the four network components,
 // the queue and the serving loop, and the steps of start-up and shutdown that do not
-// concern the window. The main window runs these steps in their order.
+// concern the window. PelladorProgram runs these steps in their order.
 class PelladorServer : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,9 @@ public:
     QStringList portsNotOpen() const { return m_ports.missing(); }
     // The client listener and the feed port are open, so the server can serve.
     bool portsServing() const { return m_ports.serving(); }
+    // The service manager's status line: the feed, the clients connected and any port
+    // that is not open.
+    QString serviceStatus() const;
 
     // Shutdown: queue, sockets and host-master link, then the log line, then the store.
     void stopServing();

@@ -117,7 +117,7 @@ int ServingLoop::runTick(int packets)
     if (m_pendingDebug)
         m_labels.setText(lblPending, secondsText(second) + secondsText(currentSecond));
     if (!m_feed.dataSourceDetected())
-        m_labels.setText(lblStatus, QStringLiteral("No Data Source Detected. NOT SERVING DATA"));
+        m_labels.setText(lblStatus, m_feed.stateText());
     if (second % 5 == 0)
         everyFiveSeconds(second);
     if (second == 0)

@@ -47,14 +47,26 @@ void HostMasterMessages::takeReportedAddress(const QByteArray &text)
     m_reportedAddress = QString::fromLatin1(text.mid(AddressReply.size()));
     const HostMasterSettings settings = m_settings();
     if (settings.useFixedURL) {
-        m_labels.setText(ServerLabels::lblServerAddress, settings.fixedURL);
+        setServerAddress(settings.fixedURL);
         return;
     }
     if (m_reportedAddress == m_shownAddress)
         return;
     m_shownAddress = m_reportedAddress;
-    m_labels.setText(ServerLabels::lblServerAddress, m_shownAddress);
+    setServerAddress(m_shownAddress);
     m_informHost();
+}
+
+void HostMasterMessages::resetServerAddress()
+{
+    const HostMasterSettings settings = m_settings();
+    setServerAddress(settings.useFixedURL ? settings.fixedURL : QStringLiteral("Checking"));
+}
+
+void HostMasterMessages::setServerAddress(const QString &address)
+{
+    m_serverAddress = address;
+    m_labels.setText(ServerLabels::lblServerAddress, address);
 }
 
 // The report replaces the previous one. A report that cannot be written costs one log line.

@@ -29,9 +29,15 @@ public:
 
     // The server's public address as the host master last reported it.
     QString ReportedAddress() const { return m_reportedAddress; }
+    // The address the server shows and reports as its own: the fixed address, or
+    // "Checking" until the host master reports one.
+    QString serverAddress() const { return m_serverAddress; }
+    // Starts over from the fixed address or "Checking".
+    void resetServerAddress();
 
 private:
     void takeReportedAddress(const QByteArray &text);
+    void setServerAddress(const QString &address);
     void writeActivityReport(const QByteArray &text);
     void broadcast(const QByteArray &text);
     // Why a broadcast is not sent; empty when it may go. Counts what goes.
@@ -43,7 +49,8 @@ private:
     ClientSessions &m_clients;
     std::function<void()> m_informHost;
     QString m_reportedAddress;
-    QString m_shownAddress; // what lblServerAddress last got from a report
+    QString m_serverAddress; // lblServerAddress shows it
+    QString m_shownAddress; // the reported address last shown
     QDateTime m_broadcastMinute; // the start of the minute the broadcast bytes count in
     qint64 m_broadcastBytes = 0;
     bool m_refusing = false; // the last broadcast was refused: the next refusals are not logged

@@ -115,6 +115,7 @@ void HostMasterSession::onConnected(int status, const QString &description)
         return;
     }
     WriteLog(HostSource, QStringLiteral("Connected to Host Master."));
+    m_failureLogged.clear();
     setState(HostLinkState::Online);
     m_link->send(AddressQuestion);
 }
@@ -128,12 +129,19 @@ void HostMasterSession::onDisconnected(int status, const QString &description)
     setState(HostLinkState::Offline);
 }
 
+// A host master that stays unreachable is named once, not at every report: again only
+// once the link has been up, or the failure or the address tried is another.
 void HostMasterSession::onError(int code, const QString &description)
 {
-    if (m_sources.settings().requireHostMaster && isContactFailure(code))
-        WriteLog(HostSource, QStringLiteral("Cannot Contact Host Master - %1").arg(code));
-    else
-        WriteLog(HostSource, SocketErrors::logText(code, description));
+    const HostMasterSettings settings = m_sources.settings();
+    const QString line = settings.requireHostMaster && isContactFailure(code)
+        ? QStringLiteral("Cannot Contact Host Master - %1").arg(code)
+        : SocketErrors::logText(code, description);
+    const QString failure = QStringLiteral("%1:%2 %3").arg(settings.address).arg(settings.port).arg(line);
+    if (failure == m_failureLogged)
+        return;
+    m_failureLogged = failure;
+    WriteLog(HostSource, line);
 }
 
 void HostMasterSession::setState(HostLinkState state)

@@ -50,6 +50,8 @@ public:
 
     HostLinkState state() const { return m_state; }
     QString ReportedAddress() const { return m_messages.ReportedAddress(); }
+    QString serverAddress() const { return m_messages.serverAddress(); }
+    void resetServerAddress() { m_messages.resetServerAddress(); }
 
 signals:
     void stateChanged(HostLinkState state);
@@ -65,4 +67,5 @@ private:
     HostMasterMessages m_messages;
     std::unique_ptr<HostMasterLink> m_link;
     HostLinkState m_state = HostLinkState::Offline;
+    QString m_failureLogged; // the failure last logged, with the address it met
 };

@@ -9,7 +9,7 @@
 struct StatusReport
 {
     QTime time;
-    QString serverAddress; // as lblServerAddress shows it
+    QString serverAddress; // as the server shows it
     int tcpPort = 0;
     int connections = 0; // every connection the client listener holds
     int maxUsers = 0;

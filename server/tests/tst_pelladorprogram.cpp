@@ -25,6 +25,14 @@ void writeStore(quint16 commandPort, bool configured)
     }
 }
 
+// Tries until the program listens on the port, as a client would.
+bool connectLocal(QTcpSocket &socket, quint16 port)
+{
+    socket.abort();
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(1000);
+}
+
 } // namespace
 
 // The real program, started offscreen on its own program directory and store, and stopped
@@ -70,6 +78,31 @@ private slots:
         QCOMPARE(RegistryStore().read(ServerKeys::Screen, "MainState", "unset"), "0");
     }
 
+    // Headless, the server runs without its main window: it serves, stops cleanly, and
+    // has no window placement to keep.
+    void headless_startsAndStopsWithoutAMainWindow()
+    {
+        TestEnvironment env;
+        writeStore(freeTcpPort(), true);
+        const auto clientPort = quint16(RegistryStore().read(ServerKeys::Settings, ServerValue::TCPPort, {}).toUInt());
+        QProcess program;
+        program.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        program.start(PELLADOR_PROGRAM, {"--headless"});
+        QVERIFY(program.waitForStarted(10000));
+        QTcpSocket client;
+        QTRY_VERIFY_WITH_TIMEOUT(connectLocal(client, clientPort), 20000);
+        client.abort();
+        program.terminate();
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QStringList log = env.readLines("BBLog.txt");
+        QVERIFY2(log.first().contains("Pellador     Program Started - "), qPrintable(log.join('\n')));
+        QVERIFY2(log.last().endsWith("Pellador     Program Stopped"), qPrintable(log.join('\n')));
+        QCOMPARE(RegistryStore().read(ServerKeys::Settings, "Public", "unset"), "True");
+        QCOMPARE(RegistryStore().read(ServerKeys::Screen, "MainState", "unset"), "unset");
+    }
+
     void endAllNow_onTheCommandPort_endsAfterTheNormalShutdown()
     {
         TestEnvironment env;
@@ -80,12 +113,7 @@ private slots:
         program.start(PELLADOR_PROGRAM, {});
         QVERIFY(program.waitForStarted(10000));
         QTcpSocket command;
-        const auto connectCommand = [&] {
-            command.abort();
-            command.connectToHost(QHostAddress::LocalHost, commandPort);
-            return command.waitForConnected(1000);
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(connectCommand(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(connectLocal(command, commandPort), 20000);
         QByteArray said;
         QTRY_COMPARE_WITH_TIMEOUT(said += command.readAll(), QByteArray("You are connected to 127.0.0.1\r\n"), 10000);
         command.write("EndAllNow");

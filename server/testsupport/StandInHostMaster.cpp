@@ -8,7 +8,13 @@ StandInHostMaster::StandInHostMaster(QObject *parent)
     : QObject(parent)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = m_server.serverPort();
     connect(&m_server, &QTcpServer::newConnection, this, &StandInHostMaster::takeLinks);
+}
+
+bool StandInHostMaster::listenAgain()
+{
+    return m_server.listen(QHostAddress::LocalHost, m_port);
 }
 
 void StandInHostMaster::answer(const QByteArray &question, const QByteArray &reply)

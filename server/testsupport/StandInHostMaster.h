@@ -23,7 +23,7 @@ public:
 
     explicit StandInHostMaster(QObject *parent = nullptr);
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_port; }
     void setBehaviour(Behaviour behaviour) { m_behaviour = behaviour; }
     // Every read from the link that holds the question gets the reply.
     void answer(const QByteArray &question, const QByteArray &reply);
@@ -42,6 +42,8 @@ public:
     void closeLink();
     // The host master goes off-line: no new link is accepted.
     void stopListening() { m_server.close(); }
+    // Back on-line on the same port.
+    bool listenAgain();
     // Closes the link with a reset instead of an orderly close.
     void resetLink();
 
@@ -50,6 +52,7 @@ private:
     void readLink(QTcpSocket *socket);
 
     QTcpServer m_server;
+    quint16 m_port = 0;
     QPointer<QTcpSocket> m_link;
     Behaviour m_behaviour = Behaviour::Answers;
     QList<QPair<QByteArray, QByteArray>> m_answers;

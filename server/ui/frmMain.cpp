@@ -2,18 +2,12 @@
 
 #include "BringToFront.h"
 #include "ErrorWindow.h"
-#include "RunMode.h"
 #include "frmError.h"
 #include "LabelMirror.h"
-#include "PelladorServer.h"
+#include "PelladorProgram.h"
 #include "ProgramIcon.h"
-#include "RegistryStore.h"
-#include "RunTimeError.h"
 #include "ServerLabels.h"
-#include "ServerReports.h"
-#include "StartupMessages.h"
 #include "StatusPanels.h"
-#include "ServerSettingNames.h"
 #include "ServerSetupForm.h"
 #include "ServerStatusSnapshot.h"
 #include "WindowGeometry.h"
@@ -50,9 +44,10 @@ Window *openOnce(QPointer<Window> &window, Create create)
 
 } // namespace
 
-frmMain::frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *parent)
+frmMain::frmMain(PelladorProgram &program, ErrorWindow &errorWindow, QWidget *parent)
     : QMainWindow(parent)
-    , m_server(server)
+    , m_program(program)
+    , m_server(program.server())
     , m_errorWindow(errorWindow)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -62,12 +57,12 @@ frmMain::frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *pare
     // The two frames side by side on top, so that the compact height shows them whole.
     auto *central = new QWidget(this);
     auto *layout = new QGridLayout(central);
-    layout->addWidget(StatusPanels::current(server.labels(), central), 0, 0);
-    layout->addWidget(StatusPanels::operation(server.labels(), central), 0, 1, Qt::AlignTop);
+    layout->addWidget(StatusPanels::current(m_server.labels(), central), 0, 0);
+    layout->addWidget(StatusPanels::operation(m_server.labels(), central), 0, 1, Qt::AlignTop);
 
     auto *lstClients = new QListView(central);
     lstClients->setObjectName(QStringLiteral("lstClients"));
-    lstClients->setModel(&server.clients().clientList());
+    lstClients->setModel(&m_server.clients().clientList());
     lstClients->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstClients->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     layout->addWidget(lstClients, 1, 0, 1, 2);
@@ -79,13 +74,13 @@ frmMain::frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *pare
         list->hide();
         layout->addWidget(list, 2, 0);
     };
-    addHiddenList(QStringLiteral("NewServerList"), &server.lists().NewServerList);
-    addHiddenList(QStringLiteral("SatServerList"), &server.lists().SatServerList);
+    addHiddenList(QStringLiteral("NewServerList"), &m_server.lists().NewServerList);
+    addHiddenList(QStringLiteral("SatServerList"), &m_server.lists().SatServerList);
     setCentralWidget(central);
 
-    mirrorLabels(server.labels(), this);
+    mirrorLabels(m_server.labels(), this);
     m_hostMasterStatus = findChild<QLabel *>(ServerLabels::lblHostMasterStatus);
-    connect(&server, &PelladorServer::hostMasterWarningVisibleChanged, m_hostMasterStatus, &QLabel::setVisible);
+    connect(&m_server, &PelladorServer::hostMasterWarningVisibleChanged, m_hostMasterStatus, &QLabel::setVisible);
     m_pending = findChild<QLabel *>(ServerLabels::lblPending);
     m_status = findChild<QLabel *>(ServerLabels::lblStatus);
     m_percentage = findChild<QLabel *>(ServerLabels::lblPercentage);
@@ -93,10 +88,15 @@ frmMain::frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *pare
         label->installEventFilter(this);
 
     buildMenus();
-    connect(&server, &PelladorServer::shutdownGranted, this, &frmMain::unloadAndQuit);
     connect(&m_tray, &ServerTrayIcon::openRequested, this, [this] { BringToFront(this); });
-    connect(&m_tray, &ServerTrayIcon::closeRequested, this, &frmMain::requestShutdown);
+    connect(&m_tray, &ServerTrayIcon::closeRequested, &program, &PelladorProgram::requestShutdown);
     resize(640, FullHeight);
+    program.attachWindow(this);
+}
+
+frmMain::~frmMain()
+{
+    m_program.attachWindow(nullptr);
 }
 
 void frmMain::buildMenus()
@@ -112,7 +112,7 @@ void frmMain::buildMenus()
     mnuFile->addAction(QStringLiteral("&View Logfile"), this, &frmMain::viewLog)
         ->setObjectName(QStringLiteral("mnuViewLog"));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuBar1"));
-    QAction *mnuExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &frmMain::requestShutdown);
+    QAction *mnuExit = mnuFile->addAction(QStringLiteral("E&xit"), &m_program, &PelladorProgram::requestShutdown);
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     buildHelpMenu();
 }
@@ -160,94 +160,66 @@ void frmMain::viewLog()
     QDesktopServices::openUrl(QUrl::fromLocalFile(PelladorServer::logPath()));
 }
 
-bool frmMain::load()
+WindowPlacement frmMain::centre()
 {
-    m_server.readSettings();
-    placeWindow();
-    m_server.logStarted();
-    m_tray.add();
-    showAsPlaced();
-    if (!m_server.checkFeedingPrograms()) {
-        endAtOnce();
-        return false;
-    }
-    if (m_shutdownRequested) {
-        unload();
-        return false;
-    }
-    m_server.prepareServing();
-    m_server.startTimers();
-    m_loaded = true;
-    QTimer::singleShot(0, this, &frmMain::promptForLocation);
-    return true;
+    return WindowGeometry::centre(this, size());
 }
 
-void frmMain::placeWindow()
+void frmMain::applyPlacement(const WindowPlacement &placement)
 {
-    try {
-        RegistryStore store = PelladorServer::storeWithState();
-        store.selectRoot();
-        WindowGeometry::apply(this, WindowPlacement::read(store, ServerKeys::Screen, WindowGeometry::centre(this, size())));
-    } catch (const RunTimeError &error) {
-        reportServerError(error, QStringLiteral("FormLoad"));
-    }
+    WindowGeometry::apply(this, placement);
+}
+
+WindowPlacement frmMain::placement() const
+{
+    return WindowGeometry::of(this);
 }
 
 // A window that starts minimised stays in the tray, where there is one.
-void frmMain::showAsPlaced()
+void frmMain::showWindow()
 {
+    m_tray.add();
     if (isMinimized() && ServerTrayIcon::available())
         return;
     show();
 }
 
-void frmMain::requestShutdown()
+bool frmMain::closeWaitingDialog()
 {
-    m_shutdownRequested = true;
-    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-        // Whoever opened the box sees the request once it returns.
-        dialog->reject();
-        return;
-    }
-    if (m_loaded)
-        m_server.requestShutdown();
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    if (!dialog)
+        return false;
+    dialog->reject();
+    return true;
 }
 
-void frmMain::promptForLocation()
+void frmMain::unloadDialogs()
 {
-    if (m_prompting || m_unloaded || !m_server.settings().Location.isEmpty())
-        return;
-    if (RunMode::headless()) {
-        StartupMessages::locationMissing();
-        endAtOnce(1);
-        return;
-    }
-    m_prompting = true;
-    const auto answer = StartupMessages::askLocation(m_server.settings().Location);
-    m_prompting = false;
-    if (m_shutdownRequested)
-        m_server.requestShutdown();
-    else if (answer == StartupMessages::LocationAnswer::EndProgram)
-        endAtOnce();
+    m_errorWindow.unload();
+}
+
+void frmMain::removeTrayIcon()
+{
+    m_tray.remove();
 }
 
 void frmMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded)
-        QTimer::singleShot(0, this, &frmMain::promptForLocation);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_program.isRunning())
+        QTimer::singleShot(0, &m_program, &PelladorProgram::promptForLocation);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && ServerTrayIcon::available())
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    if (m_unloaded) {
+    if (m_program.isStopped()) {
         event->accept();
         return;
     }
     event->ignore();
-    requestShutdown();
+    m_program.requestShutdown();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -285,38 +257,4 @@ void frmMain::resetPendingLook()
     m_server.labels().setForeground(ServerLabels::lblPending, palette().color(QPalette::ButtonText));
     m_server.labels().setBackground(ServerLabels::lblPending, palette().color(QPalette::Window));
     m_server.loop().setResetPendingVisible(false);
-}
-
-// The shutdown sequence, once.
-void frmMain::unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    m_server.stopServing();
-    m_errorWindow.unload();
-    m_server.logStopped();
-    m_tray.remove();
-    try {
-        RegistryStore store = PelladorServer::storeWithState();
-        store.selectRoot();
-        m_server.writeSettings(store);
-        WindowGeometry::of(this).write(store, ServerKeys::Screen);
-    } catch (const RunTimeError &error) {
-        reportServerError(error, QStringLiteral("FormUnload"));
-    }
-}
-
-void frmMain::unloadAndQuit()
-{
-    unload();
-    QCoreApplication::quit();
-}
-
-// Ends the program without the shutdown sequence: nothing is stored.
-void frmMain::endAtOnce(int exitStatus)
-{
-    m_unloaded = true;
-    m_tray.remove();
-    QCoreApplication::exit(exitStatus);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ServerTrayIcon.h"
+#include "ServerWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
 class ErrorWindow;
+class PelladorProgram;
 class PelladorServer;
 class QAction;
 class QLabel;
@@ -15,8 +17,8 @@ class frmSetup;
 class frmStatus;
 
 // The server's main window: a status display of the feed, the queue, the clients and the
-// host-master link. It runs the server's start-up and shutdown in their order.
-class frmMain : public QMainWindow
+// host-master link, attached to the program, which runs start-up and shutdown.
+class frmMain : public QMainWindow, public ServerWindow
 {
     Q_OBJECT
 
@@ -26,15 +28,18 @@ public:
     static constexpr int CompactHeight = 216;
     static constexpr int FullHeight = 346;
 
-    frmMain(PelladorServer &server, ErrorWindow &errorWindow, QWidget *parent = nullptr);
-
-    // The start-up sequence; false when the program has to end without running.
-    bool load();
-    // From the system (SIGTERM), the menu and the close button: shut down as soon as the
-    // server allows, closing a message box that is waiting for an answer.
-    void requestShutdown();
+    frmMain(PelladorProgram &program, ErrorWindow &errorWindow, QWidget *parent = nullptr);
+    ~frmMain() override;
 
     ServerTrayIcon &tray() { return m_tray; }
+
+    WindowPlacement centre() override;
+    void applyPlacement(const WindowPlacement &placement) override;
+    WindowPlacement placement() const override;
+    void showWindow() override;
+    bool closeWaitingDialog() override;
+    void unloadDialogs() override;
+    void removeTrayIcon() override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -50,14 +55,9 @@ private:
     void viewLog();
     void labelReleased(QObject *label, const QMouseEvent &event);
     void switchHeight();
-    void placeWindow();
-    void showAsPlaced();
-    void promptForLocation();
     void resetPendingLook();
-    void unload();
-    void unloadAndQuit();
-    void endAtOnce(int exitStatus = 0);
 
+    PelladorProgram &m_program;
     PelladorServer &m_server;
     ErrorWindow &m_errorWindow;
     ServerTrayIcon m_tray;
@@ -69,8 +69,4 @@ private:
     QPointer<frmStatus> m_statusWindow;
     QPointer<frmAbout> m_about;
     QAction *mnuResetPending = nullptr;
-    bool m_loaded = false;
-    bool m_unloaded = false;
-    bool m_prompting = false;
-    bool m_shutdownRequested = false;
 };

@@ -6,7 +6,7 @@
 #include "FeedPackets.h"
 #include "FreePorts.h"
 #include "MainWindowErrors.h"
-#include "PelladorServer.h"
+#include "PelladorProgram.h"
 #include "RegistryStore.h"
 #include "ScreenshotFolder.h"
 #include "ServerSettingNames.h"
@@ -79,10 +79,11 @@ int main(int argc, char *argv[])
 
     ErrorWindow errorWindow(StartupMessages::ProgramTitle);
     MainWindowErrors errors(errorWindow);
-    PelladorServer server(&errors);
-    frmMain window(server, errorWindow);
+    PelladorProgram program(&errors);
+    PelladorServer &server = program.server();
+    frmMain window(program, errorWindow);
     errors.setMainWindow(&window);
-    if (!window.load())
+    if (!program.start())
         return 1;
     server.lists().SatServerList.setStringList({QStringLiteral("198.51.100.40"), QStringLiteral("203.0.113.41")});
     const auto clients = serveSample(ports.clients, ports.feed);
@@ -103,6 +104,6 @@ int main(int argc, char *argv[])
                      nullptr);
     folder.save(errorWindow.window(), QStringLiteral("pellador-error"));
 
-    window.requestShutdown();
+    program.requestShutdown();
     return folder.allSaved() ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUdpSocket>
@@ -35,6 +36,27 @@ class PelladorServerTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The service manager's status line reads the feed, the connections and the ports
+    // themselves, not the captions of the moment ("Connected Client # 1").
+    void serviceStatus_saysFeedClientsAndPortsNotOpen()
+    {
+        TestEnvironment env;
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::Any, freeTcpPort()));
+        const QString port = QString::number(squatter.serverPort());
+        ServerUnderTest s(env, {{ServerValue::TCPPort, port}});
+        QCOMPARE(s.server.serviceStatus(),
+                 "No Data Source Detected. NOT SERVING DATA, clients 0, not open: client port " + port);
+
+        squatter.close();
+        s.server.moveClientPort();
+        QVERIFY(s.sendDatagram(feedDatagram('R', 0, 1)));
+        const auto client = s.connectClient();
+        QVERIFY(client);
+        QVERIFY(s.server.labels().text(lblStatus).startsWith("Connected Client # "));
+        QCOMPARE(s.server.serviceStatus(), "Receiving data from Kestrova Engine, clients 1");
+    }
+
     void secondInstance_isRefusedWithMessage()
     {
         TestEnvironment env;

@@ -93,6 +93,77 @@ private slots:
         QVERIFY(env.errors.shown.isEmpty());
     }
 
+    // Every report tries the link again; a host master that stays unreachable is named
+    // once, and again only when the failure changes or after the link has been up.
+    void refusedHostMaster_isLoggedOnceUntilItChanges()
+    {
+        TestEnvironment env;
+        ServerUnderTest s(env, {{"RequireHostMaster", "True"}});
+        QVERIFY(s.waitForHostMaster());
+        s.hostMaster.stopListening();
+        s.hostMaster.closeLink();
+        QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
+        QSignalSpy attempts(s.server.link(), &HostMasterLink::connected);
+        int second = 0;
+        const auto reportRefused = [&] {
+            second += 15;
+            reportAt(s, QTime(10, second / 60, second % 60));
+            return QTest::qWaitFor([&] { return !attempts.isEmpty() && attempts.takeFirst().first().toInt() == 10061; },
+                                   5000);
+        };
+        const QString refused = hostLine("Cannot Contact Host Master - 10061");
+        for (int report = 0; report < 4; ++report)
+            QVERIFY(reportRefused());
+        QCOMPARE(serverLogLines(env).count(refused), 1);
+
+        // The same refusal read another way is another failure.
+        s.server.settings().RequireHostMaster = false;
+        QVERIFY(reportRefused());
+        QVERIFY(reportRefused());
+        const QString refusedPlain = hostLine("TCP/IP Error 10061:Connection refused");
+        QCOMPARE(serverLogLines(env).count(refusedPlain), 1);
+
+        // Once the link has been up, the next refusal is news again.
+        QVERIFY(s.hostMaster.listenAgain());
+        second += 15;
+        reportAt(s, QTime(10, second / 60, second % 60));
+        QVERIFY(s.hostMaster.waitForLink(2));
+        QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Online);
+        s.hostMaster.stopListening();
+        s.hostMaster.closeLink();
+        QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
+        attempts.clear();
+        QVERIFY(reportRefused());
+        QVERIFY(reportRefused());
+        const QStringList hostLines = serverLogLines(env).filter("Host ");
+        QCOMPARE(hostLines.count(refusedPlain), 2);
+        QCOMPARE(hostLines.last(), refusedPlain);
+        QCOMPARE(hostLines.count(refused), 1);
+    }
+
+    // The report carries the address the server holds, whatever its caption shows.
+    void statusReport_carriesTheServersAddressNotItsCaption_data()
+    {
+        QTest::addColumn<StoreValues>("values");
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("before the host master answers") << StoreValues{} << QByteArray("Checking");
+        QTest::newRow("fixed address") << StoreValues{{"UseFixedURL", "True"}, {"FixedURL", "bb.example.org"}}
+                                       << QByteArray("bb.example.org");
+    }
+    void statusReport_carriesTheServersAddressNotItsCaption()
+    {
+        QFETCH(StoreValues, values);
+        QFETCH(QByteArray, address);
+        TestEnvironment env;
+        ServerUnderTest s(env, values);
+        QVERIFY(s.waitForHostMaster());
+        QCOMPARE(s.server.labels().text(lblServerAddress), QString::fromLatin1(address));
+        s.server.labels().setText(lblServerAddress, "a caption");
+        reportAt(s, QTime(10, 0, 15));
+        QTRY_VERIFY(s.hostMaster.received().contains("|A" + address + ':' + QByteArray::number(s.tcpPort) + "|N0"));
+        QCOMPARE(s.server.hostMaster().serverAddress(), QString::fromLatin1(address));
+    }
+
     void addressReply_sameOrChanged_data()
     {
         QTest::addColumn<StoreValues>("values");

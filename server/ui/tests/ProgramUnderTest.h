@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ErrorWindow.h"
-#include "PelladorServer.h"
+#include "PelladorProgram.h"
 #include "RegistryStore.h"
 #include "ServerUnderTest.h"
 #include "TestEnvironment.h"
@@ -16,8 +16,9 @@ struct Program
     explicit Program(TestEnvironment &env, const StoreValues &extra = {})
         : settings(extra)
         , errorWindow("Pellador")
-        , server(&env.errors)
-        , window(server, errorWindow)
+        , program(&env.errors)
+        , server(program.server())
+        , window(program, errorWindow)
     {
     }
 
@@ -26,7 +27,8 @@ struct Program
 
     TestServerSettings settings;
     ErrorWindow errorWindow;
-    PelladorServer server;
+    PelladorProgram program;
+    PelladorServer &server;
     frmMain window;
 };
 

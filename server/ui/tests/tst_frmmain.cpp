@@ -72,7 +72,7 @@ private slots:
     {
         TestEnvironment env;
         Program p(env);
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QVERIFY(p.window.isVisible());
         QVERIFY(p.window.tray().isAdded());
         QCOMPARE(p.window.tray().tip(), "Quellmark ByteBlaster Server");
@@ -88,7 +88,7 @@ private slots:
         p.server.labels().setText(lblStatus, "Connected Client # 3");
         QCOMPARE(p.label(lblStatus), "Connected Client # 3");
 
-        p.window.requestShutdown();
+        p.program.requestShutdown();
         QVERIFY(!p.window.tray().isAdded());
         QVERIFY(!p.server.loop().isRunning());
         QVERIFY(!p.server.clients().listener().isListening());
@@ -107,7 +107,7 @@ private slots:
         Program p(env, {});
         RegistryStore().write(ServerKeys::Shared, "PacketHost", "True");
         const QByteArray before = env.readBytes("registry.ini");
-        QVERIFY(!p.window.load());
+        QVERIFY(!p.program.start());
         QCOMPARE(env.messages.messages.size(), 1);
         QCOMPARE(env.messages.messages.first().title, "Error");
         QVERIFY(!p.window.tray().isAdded());
@@ -123,7 +123,7 @@ private slots:
         TestEnvironment env;
         Program p(env);
         RegistryStore().write(ServerKeys::EngineSettings, "PacketHost", "False");
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QCOMPARE(env.messages.messages.size(), 1);
         QCOMPARE(env.messages.messages.first().title, "Warning");
         QVERIFY(p.server.clients().listener().isListening());
@@ -143,7 +143,7 @@ private slots:
         TestEnvironment env;
         Program p(env, {{ServerValue::Location, ""}});
         env.messages.inputAnswers.enqueue(answer);
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QTRY_COMPARE(env.messages.inputPrompts.size(), 1);
         QCOMPARE(p.window.tray().isAdded(), !ends);
         if (!ends)
@@ -163,11 +163,11 @@ private slots:
             store.write(ServerKeys::Screen, "MainWidth", "600");
             store.write(ServerKeys::Screen, "MainHeight", "410");
         }
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QCOMPARE(p.window.pos(), QPoint(40, 50));
         QCOMPARE(p.window.size(), QSize(600, 410));
         p.window.move(70, 80);
-        p.window.requestShutdown();
+        p.program.requestShutdown();
         QCOMPARE(stored(ServerKeys::Screen, "MainLeft"), "70");
         QCOMPARE(stored(ServerKeys::Screen, "MainTop"), "80");
         QCOMPARE(stored(ServerKeys::Screen, "MainHeight"), "410");
@@ -178,12 +178,12 @@ private slots:
         TestEnvironment env;
         Program p(env);
         RegistryStore().write(ServerKeys::Screen, "MainLeft", "40");
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         p.window.move(90, 90);
         p.window.showMinimized();
         // Without a tray, minimising leaves the window on screen.
         QVERIFY(p.window.isVisible());
-        p.window.requestShutdown();
+        p.program.requestShutdown();
         QCOMPARE(stored(ServerKeys::Screen, "MainState"), "1");
         QCOMPARE(stored(ServerKeys::Screen, "MainLeft"), "40");
         QCOMPARE(stored(ServerKeys::Screen, "MainWidth"), "unset");
@@ -208,7 +208,7 @@ private slots:
     {
         TestEnvironment env;
         Program p(env);
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QTest::mouseClick(p.window.findChild<QLabel *>(lblPending), Qt::LeftButton);
         env.clock.setNow(QDateTime(env.clock.now().date(), QTime(10, 0, 7)));
         p.server.loop().timMainTick();
@@ -221,7 +221,7 @@ private slots:
         Program p(env);
         QDialog box(&p.window);
         box.setModal(true);
-        QTimer::singleShot(0, &p.window, &frmMain::requestShutdown);
+        QTimer::singleShot(0, &p.program, &PelladorProgram::requestShutdown);
         QCOMPARE(box.exec(), int(QDialog::Rejected));
     }
 

@@ -25,7 +25,7 @@ struct OpenSetup
     explicit OpenSetup(TestEnvironment &env, Port port = Port::Usable)
         : p(env)
     {
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         p.action("mnuSetup")->trigger();
         dialog = p.window.findChild<frmSetup *>();
         if (port == Port::Usable)

@@ -86,7 +86,7 @@ private slots:
         OpenedUrls desktop;
         Program p(env, {{ServerValue::WebPage, "https://bb.example.org/pellador"},
                         {ServerValue::SupportMail, "help@example.org"}});
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         p.action("mnuViewLog")->trigger();
         p.action("mnuHelpWeb")->trigger();
         p.action("mnuEmail")->trigger();
@@ -100,7 +100,7 @@ private slots:
         TestEnvironment env;
         Program p(env);
         p.settings.hostMaster.stopListening();
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         p.action("mnuStatus")->trigger();
         auto *status = p.window.findChild<frmStatus *>();
         QVERIFY(status && status->isVisible());
@@ -117,7 +117,7 @@ private slots:
     {
         TestEnvironment env;
         Program p(env);
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QTRY_VERIFY(p.server.link()->isConnected());
         p.server.lists().setServers({"10.1.1.1:1000", "10.1.1.2:2000"});
         p.server.lists().SatServerList.setStringList({"10.2.2.2:1000"});
@@ -152,7 +152,7 @@ private slots:
     {
         TestEnvironment env;
         Program p(env);
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QMenu &popUp = p.window.tray().popUp();
         QCOMPARE(captions(&popUp), QStringList({"&Open Pellador", "-", "&Close"}));
         QVERIFY(popUp.defaultAction());
@@ -167,7 +167,7 @@ private slots:
     {
         TestEnvironment env;
         Program p(env);
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         p.window.tray().popUp().findChild<QAction *>("mnuPUClose")->trigger();
         QVERIFY(!p.window.tray().isAdded());
         QVERIFY(!p.server.clients().listener().isListening());
@@ -189,7 +189,7 @@ private slots:
         TestEnvironment env;
         Program p(env);
         RegistryStore().write(ServerKeys::Screen, "MainHeight", QString::number(firstHeight));
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QCOMPARE(p.window.height(), firstHeight);
         auto *percentage = p.window.findChild<QLabel *>(lblPercentage);
         QTest::mouseClick(percentage, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
@@ -214,7 +214,7 @@ private slots:
         QFETCH(Qt::KeyboardModifiers, keys);
         TestEnvironment env;
         Program p(env);
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         const int before = p.window.height();
         QTest::mouseClick(p.window.findChild<QLabel *>(lblPercentage), button, keys);
         QCOMPARE(p.window.height(), before);
@@ -224,7 +224,7 @@ private slots:
     {
         TestEnvironment env;
         Program p(env);
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         StandInHostMaster &hostMaster = p.settings.hostMaster;
         QVERIFY(hostMaster.waitForLink());
         QTRY_VERIFY(p.server.link()->isConnected());
@@ -240,7 +240,7 @@ private slots:
         TestEnvironment env;
         Program p(env);
         p.settings.hostMaster.stopListening();
-        QVERIFY(p.window.load());
+        QVERIFY(p.program.start());
         QTest::mouseClick(p.window.findChild<QLabel *>(lblStatus), Qt::RightButton,
                           Qt::ControlModifier | Qt::AltModifier);
         QVERIFY(env.errors.shown.isEmpty());
