@@ -165,8 +165,12 @@ bool frmMain::load()
     m_server.readSettings();
     placeWindow();
     m_server.logStarted();
-    m_tray.add();
-    showAsPlaced();
+    // Without a screen there is no tray and nobody to see the window; showing them would
+    // only fill standard error with the platform's complaints.
+    if (!RunMode::headless()) {
+        m_tray.add();
+        showAsPlaced();
+    }
     if (!m_server.checkFeedingPrograms()) {
         endAtOnce();
         return false;
