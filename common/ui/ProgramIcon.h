@@ -2,5 +2,5 @@
 
 #include <QIcon>
 
-// The server's icon, for its windows and its tray entry: a mast sending waves.
+// The family's icon, for both programs' windows and the server's tray entry: a mast sending waves.
 QIcon programIcon();

@@ -39,6 +39,7 @@ frmMain::frmMain(Engine &engine, ErrorWindow &errorWindow)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Engine::caption());
+    setWindowIcon(programIcon());
     buildMenus();
 
     auto *central = new QWidget(this);
