@@ -4,6 +4,7 @@
 #include "BlockCompression.h"
 #include "Clock.h"
 #include "CrashLeftovers.h"
+#include "DefaultKeywordLists.h"
 #include "EngineDuties.h"
 #include "EngineStatus.h"
 #include "EngineWindow.h"
@@ -14,6 +15,7 @@
 #include "TransmitPort.h"
 #include "ErrorReport.h"
 #include "FolderPurger.h"
+#include "IngestDirectory.h"
 #include "IngestLauncher.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
@@ -126,6 +128,8 @@ void Engine::start(EngineWindow &window)
                               .arg(ProgramVersion::Major)
                               .arg(ProgramVersion::Minor)
                               .arg(ProgramVersion::Revision));
+        IngestDirectory::createIfMissing(m_settings.ingestPath());
+        DefaultKeywordLists::writeWhereNone(*m_lists);
         window.showWindow();
         loadSettingsDialog(window);
     });

@@ -174,6 +174,9 @@ void IngestScan::handle(const QByteArray &path, const QString &name)
         && !CopyFile(path, QFile::encodeName(directory + FileNames::freeName(directory, name)), m_copyRetries))
         return;
     NativeFiles::removeFile(path);
+    // A product no list takes is lost to the station: the log keeps its name.
+    if (directory.isEmpty())
+        WriteLog(Location, printableText(QStringLiteral("Deleted ") + name + QStringLiteral(": no keyword list takes it")));
 }
 
 // Every member that can be read comes out and is taken by later calls. An archive that

@@ -18,7 +18,8 @@ struct RunTimeError;
 
 // Empties the ingest directory one file per tick: waits until the writer has closed the
 // file, unpacks zip archives, and sorts the rest by name with the keyword lists into the
-// priority directories KvPri1 to KvPri10 and the block-compression directory KvPri11.
+// priority directories KvPri1 to KvPri10 and the block-compression directory KvPri11;
+// a file that no list takes is deleted with a log line naming it.
 // A file that cannot be taken yet (held by its writer, still changing, or failing) never
 // holds back the files listed after it. Products too large to send and archives that
 // cannot be read in full go to the rejected folder.

@@ -19,6 +19,19 @@ QJsonObject clientJson(const ClientRecord &client)
             {"detail", client.detail}};
 }
 
+// What identifies this server to an operator: where it stands, whether the host master lists
+// it, and the ports it was set up with.
+QJsonObject stationJson(const ServerSettings &settings)
+{
+    return {{"location", settings.Location},
+            {"public", settings.Public},
+            {"ports",
+             QJsonObject{{"client", settings.TCPPort},
+                         {"feed", settings.UdpPort},
+                         {"command", settings.CommandPort},
+                         {"hostMaster", settings.HostMasterPort}}}};
+}
+
 QString hostLinkText(HostLinkState state)
 {
     return state == HostLinkState::Online ? QStringLiteral("Online") : QStringLiteral("Offline");
@@ -38,6 +51,7 @@ QJsonObject ServerStatus::status() const
     }
     return QJsonObject{
         {"program", QStringLiteral("Pellador")},
+        {"station", stationJson(m_server.settings())},
         {"feed",
          QJsonObject{{"source", feed.PacketSource()},
                      {"lockedSource", feed.lockedSource()},

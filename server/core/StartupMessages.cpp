@@ -1,5 +1,6 @@
 #include "StartupMessages.h"
 
+#include "ActivityLog.h"
 #include "OperatorMessages.h"
 #include "RegistryStore.h"
 #include "ServerSettingNames.h"
@@ -39,6 +40,12 @@ bool acceptFeedingPrograms(const FeedingPrograms &feeding)
             QStringLiteral("you enable that option in the ingest program."),
         };
         OperatorMessages::show(QStringLiteral("Warning"), lines.join(LineEnd), OperatorMessages::Icon::Question);
+        // The warning names no setting; the log says which one makes the engine feed the server.
+        WriteLog(ProgramTitle,
+                 QStringLiteral("To feed this server from the Kestrova engine, set the value \"%1\" to \"True\" under "
+                                "\"%2\" in the settings store %3 (in Kestrova's settings dialog: \"Enable Byte Blaster "
+                                "Server Support\"), then start the server again.")
+                     .arg(ServerValue::PacketHost, ServerKeys::EngineSettings, RegistryStore::storePath()));
         return true;
     }
     if (feeding.ingest && feeding.engine) {

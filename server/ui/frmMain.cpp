@@ -247,9 +247,19 @@ void frmMain::labelReleased(QObject *label, const QMouseEvent &event)
         switchHeight();
 }
 
+int frmMain::compactHeight() const
+{
+    constexpr int ClientRows = 3;
+    const auto *clients = findChild<QListView *>(QStringLiteral("lstClients"));
+    const int row = clients->model()->rowCount() > 0 ? clients->sizeHintForRow(0) : clients->fontMetrics().height();
+    const int listHeight = ClientRows * row + 2 * clients->frameWidth();
+    return height() - clients->height() + listHeight;
+}
+
 void frmMain::switchHeight()
 {
-    resize(width(), height() != CompactHeight ? CompactHeight : FullHeight);
+    const int compact = compactHeight();
+    resize(width(), height() != compact ? compact : FullHeight);
 }
 
 void frmMain::resetPendingLook()

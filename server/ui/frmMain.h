@@ -24,8 +24,9 @@ class frmMain : public QMainWindow, public ServerWindow
 
 public:
     // The two heights that Ctrl+Alt and the right button on lblPercentage switch between:
-    // the feed and queue status alone, and the whole window with the client list.
-    static constexpr int CompactHeight = 216;
+    // the feed and queue status with the first three rows of the client list, and the whole
+    // window. The compact one follows the fonts, so that no row is cut.
+    int compactHeight() const;
     static constexpr int FullHeight = 346;
 
     frmMain(PelladorProgram &program, ErrorWindow &errorWindow, QWidget *parent = nullptr);

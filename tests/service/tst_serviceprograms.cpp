@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <tuple>
 #include <unistd.h>
 
 // Both programs started the way a service manager starts them: from the command line,
@@ -51,6 +52,17 @@ private:
         store.write(ServerKeys::EngineSettings, ServerValue::PacketHost, "True");
         if (located)
             store.write(ServerKeys::Settings, ServerValue::Location, "Service Test - Springfield, Illinois");
+    }
+
+    // The server as above, and an engine on the serial device given feeding it.
+    static void configureStation(const QString &serialDevice)
+    {
+        configureServer(true);
+        const QString feedPort = QString::number(freeUdpPort());
+        RegistryStore store;
+        store.write(RegistryKeys::HalvanePorts, "COM1", serialDevice);
+        store.write(RegistryKeys::KestrovaSettings, "UdpPort", feedPort);
+        store.write(ServerKeys::Settings, ServerValue::UdpPort, feedPort);
     }
 
     static void startHeadless(QProcess &process, const QString &program, const QStringList &arguments)
@@ -322,14 +334,7 @@ private slots:
         TestEnvironment env;
         PseudoTerminalPair line(env.programDir());
         FarEndReader capture(line.farEnd);
-        configureServer(true);
-        const QString feedPort = QString::number(freeUdpPort());
-        {
-            RegistryStore store;
-            store.write(RegistryKeys::HalvanePorts, "COM1", line.engineEnd);
-            store.write(RegistryKeys::KestrovaSettings, "UdpPort", feedPort);
-            store.write(ServerKeys::Settings, ServerValue::UdpPort, feedPort);
-        }
+        configureStation(line.engineEnd);
         // Every product at priority 5.
         env.writeBytes("engine/KvList4.txt", "*\r\n");
         QVERIFY(QDir().mkpath(env.path("engine/QmData/RxFiles")));
@@ -413,6 +418,40 @@ private slots:
         QVERIFY(logged.trimmed().endsWith("Program Stopped"));
         QVERIFY2(env.readBytes("run/" + stateFile).contains("\\Screen\\MainState=0"),
                  env.readBytes("run/" + stateFile).constData());
+    // Standard error is the journal's: a station transmitting for a while, the server
+    // serving a client, leaves nothing there while all goes well.
+    void headlessStation_sending_writesNothingButItsOwnMessagesToStandardError()
+    {
+        TestEnvironment env;
+        PseudoTerminalPair line(env.programDir());
+        FarEndReader capture(line.farEnd);
+        configureStation(line.engineEnd);
+        // The runtime directory the units give the programs.
+        QVERIFY(QDir().mkpath(env.path("runtime")));
+        QVERIFY(QFile::setPermissions(env.path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment environment = bareEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", env.path("runtime"));
+        QProcess server;
+        QProcess engine;
+        for (const auto &[process, program, dir] : {std::tuple{&server, QString(PELLADOR_PROGRAM), QString("server")},
+                                                    std::tuple{&engine, QString(KESTROVA_PROGRAM), QString("engine")}}) {
+            process->setProcessEnvironment(environment);
+            process->start(program, headlessArguments(env, dir));
+        }
+        std::unique_ptr<ByteBlasterClient> client;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (client = std::make_unique<ByteBlasterClient>(storedClientPort()), client->waitConnected()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("engine/KvLog.txt").contains("Program Started"), 30000);
+        env.writeBytes("drop/SENDING.TXT", QByteArray(50 * 1024, 's'));
+        QVERIFY(QDir().rename(env.path("drop/SENDING.TXT"), env.path("engine/QmData/RxFiles/SENDING.TXT")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(capture.received.contains("/PFSENDING.TXT /PN 50 "), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(client->decoded().contains("/PFSENDING.TXT /PN 50 "), 30000);
+
+        for (QProcess *program : {&engine, &server}) {
+            QVERIFY(stopsCleanly(*program));
+            QCOMPARE(QString::fromLocal8Bit(program->readAllStandardError()), QString());
+        }
     }
 
     void systemd_readyWatchdogAndStatus_stopWhenTheLoopStops_data()

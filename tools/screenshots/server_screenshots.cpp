@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     const auto clients = serveSample(ports.clients, ports.feed);
 
     folder.save(&window, QStringLiteral("pellador-main"));
-    window.resize(window.width(), frmMain::CompactHeight);
+    window.resize(window.width(), window.compactHeight());
     folder.save(&window, QStringLiteral("pellador-main-compact"));
     window.resize(window.width(), frmMain::FullHeight);
 

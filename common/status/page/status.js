@@ -5,6 +5,8 @@
 const StatusPage = (() => {
   const RefreshMs = 5000;
   const HistoryMs = 3600 * 1000;
+  // A plot spans what has been collected, at least this much, at most the hour.
+  const MinSpanMs = 5 * 60 * 1000;
   const Colours = ["#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd",
                    "#8c564b", "#e377c2", "#7f7f7f", "#bcbd22", "#17becf"];
   const SvgNs = "http://www.w3.org/2000/svg";
@@ -52,6 +54,14 @@ const StatusPage = (() => {
     }
   }
 
+  // The axis top: a round figure (1, 2 or 5 times a power of ten) above the largest value.
+  function roundTop(largest) {
+    if (largest <= 1)
+      return 1;
+    const power = Math.pow(10, Math.floor(Math.log10(largest)));
+    return [1, 2, 5, 10].map(step => step * power).find(top => top >= largest);
+  }
+
   // series: {name: [number, ...]} for the samples, one line per number.
   function plot(id, samples, name, labels) {
     const width = 360, height = 120, left = 36, bottom = 14;
@@ -59,17 +69,22 @@ const StatusPage = (() => {
                                      "data-series": name });
     const now = Date.now();
     const values = samples.flatMap(sample => sample.series[name] || []);
-    const top = Math.max(1, ...values);
-    svg.append(element("svg:text", { x: 2, y: 10 }, String(Math.round(top * 100) / 100)),
+    const top = roundTop(Math.max(0, ...values));
+    const oldest = Math.min(now, ...samples.map(sample => sample.time));
+    const span = Math.min(HistoryMs, Math.max(MinSpanMs, now - oldest));
+    svg.append(element("svg:text", { x: 2, y: 10 }, String(top)),
                element("svg:text", { x: 2, y: height - bottom }, "0"),
-               element("svg:text", { x: left, y: height - 2 }, "-60 min"),
+               element("svg:text", { x: left, y: height - 2 }, `-${Math.round(span / 60000)} min`),
                element("svg:text", { x: width - 24, y: height - 2 }, "now"));
+    if (samples.length < 2)
+      svg.append(element("svg:text", { x: left + 8, y: 30, class: "note" },
+                         `Collecting: one sample every ${RefreshMs / 1000} s`));
     const lines = Math.max(0, ...samples.map(sample => (sample.series[name] || []).length));
     for (let line = 0; line < lines; ++line) {
       const points = samples
         .filter(sample => sample.series[name] && sample.series[name][line] !== undefined)
         .map(sample => {
-          const x = left + (width - left - 4) * (1 - (now - sample.time) / HistoryMs);
+          const x = left + (width - left - 4) * (1 - (now - sample.time) / span);
           const y = (height - bottom) - (height - bottom - 12) * sample.series[name][line] / top;
           return `${x.toFixed(1)},${y.toFixed(1)}`;
         });
@@ -105,7 +120,9 @@ const StatusPage = (() => {
         samples = samples.filter(sample => now - sample.time <= HistoryMs);
         sessionStorage.setItem(historyKey, JSON.stringify(samples));
         plots(samples);
-        updated.textContent = "Updated " + new Date(now).toLocaleTimeString();
+        // With the date and the zone: the reader may be elsewhere, and the page open for days.
+        updated.textContent = "Updated " + new Date(now).toLocaleString(undefined, { dateStyle: "medium",
+                                                                                   timeStyle: "long" });
         updated.className = "";
         document.body.dataset.refreshed = String(Number(document.body.dataset.refreshed || 0) + 1);
       } catch (error) {

@@ -3,6 +3,7 @@
 #include "FakeEngineWindow.h"
 #include "FolderPurger.h"
 #include "ReadOnlyStore.h"
+#include "KeywordLists.h"
 #include "RecordingComPort.h"
 #include "RegistryStore.h"
 #include "SettingNames.h"
@@ -11,9 +12,12 @@
 #include "TransmitPort.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,7 +26,18 @@ QStringList expectedDataDirectories()
     QStringList names;
     for (int n = 1; n <= 11; ++n)
         names << QStringLiteral("KvPri%1").arg(n);
-    return names << "KvXmit" << "KvSent";
+    return names << "KvXmit" << "KvSent" << "RxFiles";
+}
+
+QString createdIngestLine(const QString &directory)
+{
+    return "Created the ingest directory " + directory + ", writable for the group " + QFileInfo(directory).group();
+}
+
+QString defaultListsLine(const TestEnvironment &env)
+{
+    return "No keyword lists found: wrote the default lists KvList0.txt, KvList1.txt, KvList4.txt, KvList9.txt to "
+           + env.programDir();
 }
 
 } // namespace
@@ -46,7 +61,10 @@ private slots:
         found.sort();
         expected.sort();
         QCOMPARE(found, expected);
-        QCOMPARE(env.readLines("KvLog.txt"), QStringList{"12/16/26 08:00:00 Kestrova     Program Started - 1.0 build 0"});
+        const QString stamp = "12/16/26 08:00:00 Kestrova     ";
+        QCOMPARE(env.readLines("KvLog.txt"),
+                 (QStringList{stamp + "Program Started - 1.0 build 0",
+                              stamp + createdIngestLine(env.path("QmData/RxFiles")), stamp + defaultListsLine(env)}));
         QVERIFY(window.shown);
         QVERIFY(window.dialogLoaded);
         QVERIFY(engine.isTimerActive());
@@ -54,6 +72,57 @@ private slots:
         QCOMPARE(engine.labels().text("lblThroughput"), "Throughput = 1200 BPS");
         QCOMPARE(engine.mainTick().transmitStart(), env.clock.now());
         QVERIFY(env.messages.messages.isEmpty());
+    }
+
+    // Receiving programs under other accounts of the group drop their products there.
+    void start_missingIngestDirectory_createdForTheGroupOnce()
+    {
+        TestEnvironment env;
+        const QString ingest = env.path("incoming/products");
+        RegistryStore().write(StoreKeys::Settings, Setting::IngestPath, ingest);
+        for (int run = 0; run < 2; ++run) {
+            Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+            FakeEngineWindow window;
+            engine.start(window);
+        }
+
+        struct stat status {};
+        QCOMPARE(stat(QFile::encodeName(ingest).constData(), &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 07777, mode_t(02775));
+        QCOMPARE(env.logMessages("KvLog.txt", "Kestrova").filter("ingest directory"),
+                 QStringList{createdIngestLine(ingest)});
+        QVERIFY(env.errors.shown.isEmpty());
+    }
+
+    void start_keywordLists_defaultsOnlyWhereNoneExist_data()
+    {
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QStringList>("listFiles");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("no list at all")
+            << QString() << QStringList{"KvList0.txt", "KvList1.txt", "KvList4.txt", "KvList9.txt"} << QStringList{"defaults"};
+        QTest::newRow("the operator's empty list") << "KvList3.txt" << QStringList{"KvList3.txt"} << QStringList{};
+    }
+    void start_keywordLists_defaultsOnlyWhereNoneExist()
+    {
+        QFETCH(QString, present);
+        QFETCH(QStringList, listFiles);
+        QFETCH(QStringList, logged);
+        TestEnvironment env;
+        if (!present.isEmpty())
+            env.writeBytes(present, {});
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+        FakeEngineWindow window;
+        engine.start(window);
+
+        QCOMPARE(QDir(env.programDir()).entryList({"KvList*.txt"}, QDir::Files, QDir::Name), listFiles);
+        QCOMPARE(env.logMessages("KvLog.txt", "Kestrova").filter("keyword lists"),
+                 logged.isEmpty() ? QStringList() : QStringList{defaultListsLine(env)});
+        if (!logged.isEmpty()) {
+            QCOMPARE(engine.keywordLists().entries(9), QStringList{"*"});
+            QVERIFY(engine.keywordLists().entries(0).contains("TOR*"));
+        }
     }
 
     // The key-up delay leaves the event loop running: another timer fires meanwhile,

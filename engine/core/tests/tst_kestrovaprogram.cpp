@@ -8,6 +8,7 @@
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
 #include "TransmitStatistics.h"
+#include "frmAbout.h"
 #include "frmError.h"
 #include "frmMain.h"
 #include "frmSetup.h"
@@ -185,6 +186,21 @@ private slots:
         QVERIFY(!lblStatus2->text().isEmpty());
         QTest::mouseClick(lblStatus2, Qt::LeftButton);
         QVERIFY(!program.engine()->mainTick().diagnosticsShown());
+        program.mainWindow()->exitProgram();
+    }
+
+    // The family's icon, as the server's windows show it.
+    void aboutBox_showsTheProgramIcon()
+    {
+        TestEnvironment env;
+        withoutSerialDevice(env);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        program.mainWindow()->findChild<QAction *>("mnuHelpAbout")->trigger();
+        auto *about = program.mainWindow()->findChild<frmAbout *>();
+        QVERIFY(about && about->isVisible());
+        QVERIFY(!about->findChild<QLabel *>("picIcon")->pixmap().isNull());
+        QVERIFY(!program.mainWindow()->windowIcon().isNull());
         program.mainWindow()->exitProgram();
     }
 

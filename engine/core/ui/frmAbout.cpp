@@ -1,8 +1,10 @@
 #include "frmAbout.h"
 
+#include "ProgramIcon.h"
 #include "ProgramVersion.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,7 +29,14 @@ frmAbout::frmAbout(QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About ") + programTitle);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *picIcon = new QLabel(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setPixmap(programIcon().pixmap(32, 32));
+    picIcon->setAlignment(Qt::AlignTop);
+    auto *beside = new QHBoxLayout(this);
+    beside->addWidget(picIcon);
+    auto *layout = new QVBoxLayout;
+    beside->addLayout(layout, 1);
     layout->addWidget(namedLabel(QStringLiteral("lblTitle"), programTitle, this));
     layout->addWidget(namedLabel(QStringLiteral("lblVersion"),
                                  QStringLiteral("Version %1.%2 Build %3")

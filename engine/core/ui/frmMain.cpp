@@ -7,11 +7,13 @@
 #include "IngestLauncher.h"
 #include "LabelMirror.h"
 #include "MainLabels.h"
+#include "ProgramIcon.h"
 #include "ProgramVersion.h"
 #include "QueueDeletion.h"
 #include "QueueDirectories.h"
 #include "QueueListView.h"
 #include "QueueState.h"
+#include "RunMode.h"
 #include "WindowGeometry.h"
 #include "TransmitPort.h"
 #include "frmAbout.h"
@@ -19,6 +21,7 @@
 #include "frmStatus.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
@@ -36,6 +39,7 @@ frmMain::frmMain(Engine &engine, ErrorWindow &errorWindow)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Engine::caption());
+    setWindowIcon(programIcon());
     buildMenus();
 
     auto *central = new QWidget(this);
@@ -183,6 +187,9 @@ void frmMain::exitProgram()
 {
     delete m_setup.data();
     close();
+    // Closing a window that was never shown does not end the event loop.
+    if (RunMode::headless())
+        QCoreApplication::quit();
 }
 
 WindowPlacement frmMain::centre()
@@ -200,8 +207,12 @@ WindowPlacement frmMain::placement() const
     return WindowGeometry::of(this);
 }
 
+// Without a screen the window stays unshown: an offscreen window would only fill standard
+// error with the platform's complaints each time its labels change its size.
 void frmMain::showWindow()
 {
+    if (RunMode::headless())
+        return;
     show();
     repaint();
 }

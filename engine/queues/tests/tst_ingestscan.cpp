@@ -1,3 +1,4 @@
+#include "DefaultKeywordLists.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
 #include "QueueFixture.h"
@@ -137,6 +138,45 @@ private slots:
             QCOMPARE(intake.f.bytes(file), QByteArray("the product"));
         QVERIFY(intake.f.env.errors.shown.isEmpty());
         QCOMPARE(intake.scan.LockFailures(), 0);
+    }
+
+    // A product that no list takes is lost: the log names each one once, and only those.
+    void routing_noListTakesIt_isLoggedOnceByName()
+    {
+        Intake intake({"0=SAHOUS", "11=JUNK*"});
+        intake.f.put("RxFiles/zfpsfoca.txt");
+        intake.f.put("RxFiles/JUNK.TXT");
+        intake.f.put("RxFiles/SAHOUS");
+
+        intake.run(6);
+
+        QCOMPARE(intake.f.filesIn("RxFiles"), QStringList());
+        QCOMPARE(queuedFiles(intake.f), QStringList{"KvPri1/SAHOUS"});
+        QCOMPARE(intake.f.logFrom("CheckForNewFiles"), QStringList{"Deleted ZFPSFOCA.TXT: no keyword list takes it"});
+    }
+
+    void defaultLists_routeEveryProduct_data()
+    {
+        QTest::addColumn<QString>("arrives");
+        QTest::addColumn<QString>("queued");
+        QTest::newRow("tornado warning") << "TORNYCNY.TXT" << "KvPri1/TORNYCNY.TXT";
+        QTest::newRow("watch") << "WOUNYCNY.TXT" << "KvPri2/WOUNYCNY.TXT";
+        QTest::newRow("zone forecast") << "ZFPSFOCA.TXT" << "KvPri5/ZFPSFOCA.TXT";
+        QTest::newRow("unknown name") << "XQZ123.BIN" << "KvPri10/XQZ123.BIN";
+    }
+    void defaultLists_routeEveryProduct()
+    {
+        QFETCH(QString, arrives);
+        QFETCH(QString, queued);
+        Intake intake;
+        QVERIFY(DefaultKeywordLists::writeWhereNone(intake.lists));
+        intake.lists.load();
+        intake.f.put("RxFiles/" + arrives);
+
+        intake.run();
+
+        QCOMPARE(queuedFiles(intake.f), QStringList{queued});
+        QCOMPARE(intake.f.logFrom("CheckForNewFiles"), QStringList());
     }
 
     void routing_nameTakenInDestination_getsCopyNumber_data()

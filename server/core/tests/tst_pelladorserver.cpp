@@ -147,6 +147,21 @@ private slots:
         QCOMPARE(int(env.messages.messages.first().icon), icon);
     }
 
+    // The warning itself names no setting: the log says which one makes the engine feed.
+    void feedingPrograms_neither_logsTheValueToSet()
+    {
+        TestEnvironment env;
+        PelladorServer server(&env.errors);
+        server.readSettings();
+        QVERIFY(server.checkFeedingPrograms());
+        QCOMPARE(env.logMessages("BBLog.txt", "Pellador"),
+                 QStringList{R"(To feed this server from the Kestrova engine, set the value "PacketHost" to "True" under )"
+                             R"("Software\Quellmark\Kestrova\Settings" in the settings store )"
+                             + env.storePath()
+                             + R"( (in Kestrova's settings dialog: "Enable Byte Blaster Server Support"), then start )"
+                               R"(the server again.)"});
+    }
+
     void startup_opensEveryComponentAndShowsLabels()
     {
         TestEnvironment env;

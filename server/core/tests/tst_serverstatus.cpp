@@ -142,6 +142,37 @@ private slots:
             QVERIFY2(dom.contains(QByteArray("data-series=\"") + series + "\""), series);
     }
 
+    // What an operator needs first: which station, which ports, which program feeds it, and
+    // when the figures were taken; a first load shows one sample on a sane scale.
+    void page_showsTheStationTheFeedingProgramAndTheTimeWithDateAndZone()
+    {
+        if (!browserInstalled())
+            QSKIP("Chromium is not installed: the page is not rendered (apt-get install chromium)");
+        BusyServer f({{"Public", QString("False")}});
+        f.s.server.feed().accept(feedDatagram('R', 0, 3));
+        const QJsonObject station = f.status.status()["station"].toObject();
+        QCOMPARE(station["location"].toString(), f.s.server.settings().Location);
+        QVERIFY(!station["location"].toString().isEmpty());
+        QCOMPARE(station["public"].toBool(), false);
+        QCOMPARE(station["ports"].toObject(), (QJsonObject{{"client", f.s.tcpPort},
+                                                           {"feed", f.s.udpPort},
+                                                           {"command", f.s.commandPort},
+                                                           {"hostMaster", f.s.server.settings().HostMasterPort}}));
+
+        const QString dom = QString::fromUtf8(renderedPage(f.status, "pellador-status-station.png"));
+        QVERIFY2(dom.contains("<th>Location</th><td class=\"\">" + f.s.server.settings().Location + "</td>"),
+                 qPrintable(dom));
+        QVERIFY(dom.contains("<th>Listed</th><td class=\"\">Private</td>"));
+        QVERIFY(dom.contains("<th>Client port</th><td class=\"number\">" + QString::number(f.s.tcpPort) + "</td>"));
+        QVERIFY(dom.contains("<th>Feed source</th><td class=\"\">R (Kestrova engine)</td>"));
+        const QRegularExpression updated(R"(id="updated"[^>]*>Updated [^<]*\b\d{4}\b[^<]*\d:\d\d:\d\d[^<]*(UTC|GMT|[A-Z]{3}))");
+        QVERIFY2(updated.match(dom).hasMatch(), qPrintable(dom));
+        QVERIFY(dom.contains(">-5 min</text>"));
+        QVERIFY(dom.contains(">Collecting: one sample every 5 s</text>"));
+        // Quality 97 on an axis up to 100, not on one up to 97 or 1.
+        QVERIFY(dom.contains("<text x=\"2\" y=\"10\">100</text>"));
+    }
+
     // The page opens with the serving timers on the configured port and closes at shutdown.
     void startAndStop_openAndCloseThePage()
     {

@@ -7,6 +7,7 @@
 #include "frmStatus.h"
 
 #include <QDesktopServices>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,25 +178,42 @@ private slots:
 
     void percentageGesture_switchesHeightAndBack_data()
     {
-        QTest::addColumn<int>("firstHeight");
-        QTest::addColumn<int>("otherHeight");
-        QTest::newRow("full first") << int(frmMain::FullHeight) << int(frmMain::CompactHeight);
-        QTest::newRow("compact first") << int(frmMain::CompactHeight) << int(frmMain::FullHeight);
+        QTest::addColumn<bool>("compactFirst");
+        QTest::newRow("full first") << false;
+        QTest::newRow("compact first") << true;
     }
     void percentageGesture_switchesHeightAndBack()
     {
-        QFETCH(int, firstHeight);
-        QFETCH(int, otherHeight);
+        QFETCH(bool, compactFirst);
         TestEnvironment env;
         Program p(env);
-        RegistryStore().write(ServerKeys::Screen, "MainHeight", QString::number(firstHeight));
+        RegistryStore().write(ServerKeys::Screen, "MainHeight", QString::number(frmMain::FullHeight));
         QVERIFY(p.program.start());
-        QCOMPARE(p.window.height(), firstHeight);
+        QCOMPARE(p.window.height(), frmMain::FullHeight);
+        const int compactHeight = p.window.compactHeight();
+        QVERIFY(compactHeight < frmMain::FullHeight);
+        if (compactFirst)
+            p.window.resize(p.window.width(), compactHeight);
+        const int firstHeight = compactFirst ? compactHeight : int(frmMain::FullHeight);
+        const int otherHeight = compactFirst ? int(frmMain::FullHeight) : compactHeight;
         auto *percentage = p.window.findChild<QLabel *>(lblPercentage);
         QTest::mouseClick(percentage, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(p.window.height(), otherHeight);
         QTest::mouseClick(percentage, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(p.window.height(), firstHeight);
+    }
+
+    // The compact window shows the status and three whole rows of the client list.
+    void compactWindow_showsThreeWholeClientRows()
+    {
+        TestEnvironment env;
+        Program p(env);
+        QVERIFY(p.program.start());
+        auto *percentage = p.window.findChild<QLabel *>(lblPercentage);
+        QTest::mouseClick(percentage, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(p.window.height() < frmMain::FullHeight);
+        auto *clients = p.window.findChild<QListView *>("lstClients");
+        QCOMPARE(clients->viewport()->height(), 3 * clients->fontMetrics().height());
     }
 
     void percentageGesture_otherKeysOrButton_doNothing_data()
