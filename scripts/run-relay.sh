@@ -27,7 +27,7 @@ Usage: scripts/run-relay.sh [options]
   --server-status-port N  the server's status page (default $SERVER_STATUS_PORT)
   --build-dir DIR         build directory (default build/, or the variable BUILD_DIR)
   --build-only            build the two programs and stop
-  --dry-run               configure, list the commands the build would run, and stop
+  --dry-run               configure, show the build command, and stop
   --help                  show this text
 EOF
 }

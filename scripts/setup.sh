@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh [--programs] [--dry-run] [build-dir] [extra cmake arguments...]
 #   --programs  only what the two programs need: their packages, and only Kestrova and Pellador
 #               built (with the libraries they link), no test program or benchmark
-#   --dry-run   configure, then list the commands the build would run instead of running them
+#   --dry-run   configure, then show the build command instead of running it
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,9 +34,9 @@ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo $LAUNCHER "$@"
 
 TARGETS=""
 [ -n "$PROGRAMS_ONLY" ] && TARGETS="--target Kestrova Pellador"
+set -- cmake --build "$BUILD" -j"$(nproc)" $TARGETS
 if [ -n "$DRY_RUN" ]; then
-    # Both build tools CMake generates for here (make, ninja) take -n: print, run nothing.
-    cmake --build "$BUILD" $TARGETS -- -n
+    echo "Would run: $*"
 else
-    cmake --build "$BUILD" -j"$(nproc)" $TARGETS
+    "$@"
 fi
