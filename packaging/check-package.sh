@@ -20,17 +20,52 @@ contents=$(dpkg-deb --contents "$deb")
 for path in ./usr/bin/kestrova ./usr/bin/pellador \
             ./usr/share/quellmark/FillFile.txt ./usr/share/quellmark/KvMorse.txt \
             ./usr/lib/systemd/system/kestrova.service ./usr/lib/systemd/system/pellador.service \
+            ./usr/lib/tmpfiles.d/quellmark.conf ./etc/quellmark/registry.ini \
+            ./usr/share/doc/quellmark/copyright ./usr/share/doc/quellmark/changelog.Debian.gz \
+            ./usr/share/doc/quellmark/README.md.gz ./usr/share/doc/quellmark/configuration.md.gz \
+            ./usr/share/doc/quellmark/examples/registry.ini \
             ./usr/share/man/man1/kestrova.1 ./usr/share/man/man1/pellador.1; do
     grep -q " ${path}\$" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb --field "$deb" Depends)
 grep -q "libqt6core6" <<<"$depends" || fail "shared-library dependencies missing: $depends"
 grep -q "adduser" <<<"$depends" || fail "adduser missing from Depends: $depends"
-control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
-grep -q "postinst" <<<"$control" || fail "no postinst"
+grep -q "init-system-helpers" <<<"$depends" || fail "init-system-helpers missing from Depends: $depends"
+
+control="$work/control"
+mkdir "$control"
+dpkg-deb --control "$deb" "$control"
+for script in postinst prerm postrm; do
+    [ -x "$control/$script" ] || fail "no executable $script"
+    sh -n "$control/$script" || fail "$script is not a valid shell script"
+done
+# Maintainer scripts: the units by deb-systemd-helper and deb-systemd-invoke, an account
+# without a home directory, and a purge that removes what the package made.
+grep -q "deb-systemd-helper update-state" "$control/postinst" || fail "postinst does not register the units"
+grep -q "deb-systemd-invoke try-restart" "$control/postinst" || fail "postinst does not restart the services on upgrade"
+grep -q -- "--home /nonexistent" "$control/postinst" || fail "postinst gives the account a home directory"
+grep -q "deb-systemd-invoke stop" "$control/prerm" || fail "prerm does not stop the services"
+grep -q "deb-systemd-helper purge" "$control/postrm" || fail "postrm does not purge the units' state"
+grep -q "deluser" "$control/postrm" || fail "postrm does not remove the account"
+grep -qx "/etc/quellmark/registry.ini" "$control/conffiles" || fail "the settings store is no conffile"
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
+
+# The changelog names the package's version, and the sample store sets nothing: every value
+# in it is commented out, so that installing it changes no default.
+version=$(dpkg-deb --field "$deb" Version)
+zcat "$root/usr/share/doc/quellmark/changelog.Debian.gz" | head -n 1 | grep -q "^quellmark ($version) " \
+    || fail "changelog.Debian does not start with version $version"
+if grep -nvE '^[[:space:]]*(;.*|#.*|\[Software\])?$' "$root/etc/quellmark/registry.ini" >&2; then
+    fail "the sample store sets values"
+fi
+grep -q "^d /var/lib/kestrova/QmData/RxFiles 2775 quellmark quellmark" "$root/usr/lib/tmpfiles.d/quellmark.conf" \
+    || fail "the ingest directory is not made writable by the group"
+for unit in kestrova pellador; do
+    grep -qx "RuntimeDirectoryMode=0700" "$root/usr/lib/systemd/system/$unit.service" \
+        || fail "$unit.service gives its runtime directory a mode Qt refuses"
+done
 
 if command -v systemd-analyze >/dev/null; then
     for unit in kestrova pellador; do

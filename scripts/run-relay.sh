@@ -1,20 +1,91 @@
-#!/bin/sh
-# Builds the relay (installing what is missing) and starts it on a demo station in demo/:
-# program directories and a settings store of its own, and a pseudo-terminal pair from
-# socat standing in for serial port 1. The engine feeds the ByteBlaster server over UDP;
-# what it transmits on the serial line is captured in demo/serial-capture.bin.
+#!/bin/bash
+# Builds the two programs (installing what is missing) and starts the relay on a demo station in
+# demo/: program directories and a settings store of its own, and a pseudo-terminal pair from
+# socat standing in for serial port 1. The engine feeds the ByteBlaster server over UDP; what it
+# transmits on the serial line is captured in demo/serial-capture.bin. Only Kestrova and Pellador
+# are built: the test programs and benchmarks build with scripts/run-tests.sh.
 # Stop with Ctrl+C.
-set -eu
+set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD_DIR:-"$ROOT/build"}
 DEMO="$ROOT/demo"
-"$ROOT/scripts/setup.sh" "$BUILD"
-
 CLIENT_PORT=11000
 COMMAND_PORT=11999
+FEED_PORT=9510
 ENGINE_STATUS_PORT=8090
 SERVER_STATUS_PORT=8091
+BUILD_MODE=""
+
+usage() {
+    cat <<EOF
+Usage: scripts/run-relay.sh [options]
+  --client-port N         TCP port for ByteBlaster clients (default $CLIENT_PORT)
+  --command-port N        the server's local command port (default $COMMAND_PORT)
+  --feed-port N           UDP port of the feed from the engine to the server (default $FEED_PORT)
+  --engine-status-port N  the engine's status page (default $ENGINE_STATUS_PORT)
+  --server-status-port N  the server's status page (default $SERVER_STATUS_PORT)
+  --build-dir DIR         build directory (default build/, or the variable BUILD_DIR)
+  --build-only            build the two programs and stop
+  --dry-run               configure, show the build command, and stop
+  --help                  show this text
+EOF
+}
+
+port_value() {
+    case "$2" in
+        ''|*[!0-9]*) echo "$1 needs a port number, not \"$2\"" >&2; exit 2 ;;
+    esac
+    if [ "$2" -lt 1 ] || [ "$2" -gt 65535 ]; then
+        echo "$1 needs a port number from 1 to 65535, not $2" >&2
+        exit 2
+    fi
+    echo "$2"
+}
+
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --client-port) CLIENT_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
+        --command-port) COMMAND_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
+        --feed-port) FEED_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
+        --engine-status-port) ENGINE_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
+        --server-status-port) SERVER_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
+        --build-dir) BUILD=${2:?--build-dir needs a directory}; shift 2 ;;
+        --build-only) BUILD_MODE=build-only; shift ;;
+        --dry-run) BUILD_MODE=dry-run; shift ;;
+        --help) usage; exit 0 ;;
+        *) echo "Unknown option: $1" >&2; usage >&2; exit 2 ;;
+    esac
+done
+
+if [ "$BUILD_MODE" = dry-run ]; then
+    exec "$ROOT/scripts/setup.sh" --programs --dry-run "$BUILD"
+fi
+"$ROOT/scripts/setup.sh" --programs "$BUILD"
+[ "$BUILD_MODE" = build-only ] && exit 0
+
+# A port another program holds would stay closed to the demo while this banner showed it.
+port_taken() {  # tcp|udp port
+    local flag=-Htln
+    [ "$1" = udp ] && flag=-Hlun
+    if command -v ss >/dev/null 2>&1; then
+        [ -n "$(ss $flag "sport = :$2")" ]
+    else
+        [ "$1" = tcp ] && (exec 3<>"/dev/tcp/127.0.0.1/$2") 2>/dev/null
+    fi
+}
+taken=""
+for entry in "tcp $CLIENT_PORT --client-port" "tcp $COMMAND_PORT --command-port" \
+             "udp $FEED_PORT --feed-port" "tcp $ENGINE_STATUS_PORT --engine-status-port" \
+             "tcp $SERVER_STATUS_PORT --server-status-port"; do
+    set -- $entry
+    if port_taken "$1" "$2"; then
+        echo "Port $2 ($1) is already in use on this machine: choose another with $3." >&2
+        taken=1
+    fi
+done
+[ -z "$taken" ] || exit 1
+
 mkdir -p "$DEMO/engine/QmData/RxFiles" "$DEMO/server"
 export KESTROVA_DIR="$DEMO/engine"
 export PELLADOR_DIR="$DEMO/server"
@@ -22,16 +93,31 @@ export QUELLMARK_REGISTRY="$DEMO/registry.ini"
 if [ ! -f "$QUELLMARK_REGISTRY" ]; then
     cat > "$QUELLMARK_REGISTRY" <<INI
 [Software]
-Quellmark\\Halvane\\Ports\\COM1=$DEMO/ttyS0
-Quellmark\\Kestrova\\Settings\\PacketHost=1
-Quellmark\\Kestrova\\Settings\\StatusPort=$ENGINE_STATUS_PORT
 Quellmark\\Pellador\\Settings\\Location=Demo station
-Quellmark\\Pellador\\Settings\\TCPPort=$CLIENT_PORT
-Quellmark\\Pellador\\Settings\\CommandPort=$COMMAND_PORT
 Quellmark\\Pellador\\Settings\\RequireHostMaster=False
-Quellmark\\Pellador\\Settings\\StatusPort=$SERVER_STATUS_PORT
 INI
 fi
+# Sets one value of the demo store's [Software] section, replacing it where it stands.
+set_value() {  # key value
+    KEY="$1" VALUE="$2" awk '
+        BEGIN { line = ENVIRON["KEY"] "=" ENVIRON["VALUE"] }
+        index($0, ENVIRON["KEY"] "=") == 1 { if (!done) print line; done = 1; next }
+        { print }
+        $0 == "[Software]" && !done { print line; done = 1 }
+        END { if (!done) { print "[Software]"; print line } }
+    ' "$QUELLMARK_REGISTRY" > "$QUELLMARK_REGISTRY.new"
+    mv "$QUELLMARK_REGISTRY.new" "$QUELLMARK_REGISTRY"
+}
+# The wiring of the demo is set at every start, so that the ports chosen are the ports used.
+set_value 'Quellmark\Halvane\Ports\COM1' "$DEMO/ttyS0"
+set_value 'Quellmark\Kestrova\Settings\PacketHost' 1
+set_value 'Quellmark\Kestrova\Settings\UdpPort' "$FEED_PORT"
+set_value 'Quellmark\Kestrova\Settings\StatusPort' "$ENGINE_STATUS_PORT"
+set_value 'Quellmark\Pellador\Settings\UdpPort' "$FEED_PORT"
+set_value 'Quellmark\Pellador\Settings\TCPPort' "$CLIENT_PORT"
+set_value 'Quellmark\Pellador\Settings\CommandPort' "$COMMAND_PORT"
+set_value 'Quellmark\Pellador\Settings\StatusPort' "$SERVER_STATUS_PORT"
+
 cp -n "$BUILD"/engine/core/*.txt "$KESTROVA_DIR"/ 2>/dev/null || true
 # A demo station sends every product it receives at priority 5.
 [ -f "$KESTROVA_DIR/KvList4.txt" ] || printf '*\r\n' > "$KESTROVA_DIR/KvList4.txt"
@@ -61,5 +147,6 @@ echo "Engine program directory: $KESTROVA_DIR"
 echo "Drop product files into:   $KESTROVA_DIR/QmData/RxFiles"
 echo "Activity logs:             $KESTROVA_DIR/KvLog.txt, $PELLADOR_DIR/BBLog.txt"
 echo "ByteBlaster clients:       connect to port $CLIENT_PORT"
+echo "Feed (engine to server):   UDP port $FEED_PORT; server command port $COMMAND_PORT"
 echo "Status pages:              http://127.0.0.1:$ENGINE_STATUS_PORT/ (engine), http://127.0.0.1:$SERVER_STATUS_PORT/ (server)"
 "$BUILD/engine/core/Kestrova"
