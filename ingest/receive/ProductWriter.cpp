@@ -114,6 +114,9 @@ QString ProductWriter::deliver(Pending &pending, QString *error)
         *error = QStringLiteral("no such directory");
         return {};
     }
+    // A staging file someone cleared away is written again.
+    if (!pending.staged.isEmpty() && !QFileInfo::exists(pending.staged))
+        pending.staged.clear();
     if (pending.staged.isEmpty() && !m_spoolPath.isEmpty() && QDir().mkpath(m_spoolPath))
         pending.staged = stage(pending.product, m_spoolPath, SpoolPattern, error);
     if (pending.staged.isEmpty())

@@ -53,6 +53,10 @@ QList<DecodedFrame> StreamDecoder::feed(const QByteArray &bytes)
 {
     m_buffer += bytes;
     QList<DecodedFrame> frames;
+    // A frame that waits for the rest of its bytes is not read again before they are in.
+    if (m_buffer.size() < m_needed)
+        return frames;
+    m_needed = 0;
     qsizetype pos = 0;
     for (;;) {
         const qsizetype start = m_buffer.indexOf(FrameStart, pos);
@@ -63,6 +67,7 @@ QList<DecodedFrame> StreamDecoder::feed(const QByteArray &bytes)
         }
         if (m_buffer.size() - start < DataOffset) {
             pos = start;
+            m_needed = DataOffset;
             break;
         }
         const HeaderReading reading = readHeader(m_buffer.mid(start + EmwinPacket::HeaderOffset, ReceivedHeader::Size));
@@ -75,6 +80,7 @@ QList<DecodedFrame> StreamDecoder::feed(const QByteArray &bytes)
         const qint32 length = header.compressedLength > 0 ? header.compressedLength : EmwinPacket::BlockSize;
         if (m_buffer.size() - start < DataOffset + length) {
             pos = start;
+            m_needed = DataOffset + length;
             break;
         }
         // A damaged frame is left after its frame start only: a byte lost inside it moves

@@ -29,4 +29,5 @@ public:
 
 private:
     QByteArray m_buffer;
+    qsizetype m_needed = 0; // bytes the frame at the buffer's start still waits for
 };
