@@ -2,6 +2,9 @@
 
 #include "StripCopyNumber.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
+
 namespace EmwinPacket {
 
 namespace {
@@ -61,6 +64,27 @@ QString fileDateText(const QDateTime &utc)
         .arg(time.minute(), 2, 10, QLatin1Char('0'))
         .arg(time.second(), 2, 10, QLatin1Char('0'))
         .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+QDateTime parseFileDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?: (\\d{1,2}):(\\d{2}):(\\d{2})(?: (AM|PM))?)?$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch())
+        return {};
+    const QDate date(match.captured(3).toInt(), match.captured(1).toInt(), match.captured(2).toInt());
+    int hour = match.captured(4).toInt();
+    const QString half = match.captured(7);
+    if (!half.isEmpty()) {
+        if (hour < 1 || hour > 12)
+            return {};
+        hour = hour % 12 + (half == u"PM" ? 12 : 0);
+    }
+    const QTime time(hour, match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, QTimeZone::utc());
 }
 
 qint32 blockTotal(qint64 fileSize)

@@ -36,6 +36,10 @@ QString numberField(qint64 value, int width);
 // exactly midnight.
 QString fileDateText(const QDateTime &utc);
 
+// The UTC time a "/FD" field names, in the form fileDateText writes (a 24-hour time without
+// AM or PM is taken too); an invalid time for any other text.
+QDateTime parseFileDate(const QString &text);
+
 qint32 blockTotal(qint64 fileSize);
 
 // Sum of the block's bytes taken as unsigned values.

@@ -62,6 +62,38 @@ private slots:
         QCOMPARE(EmwinPacket::fileDateText(QDateTime(QDate(2006, 8, 28), time, QTimeZone::utc())), text);
     }
 
+    // A receiver reads the field back to the time it was written from, as UTC.
+    void parseFileDate_readsWhatFileDateTextWrites_data() { fileDateText_usesUnitedStatesForm_data(); }
+    void parseFileDate_readsWhatFileDateTextWrites()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(EmwinPacket::parseFileDate(text), QDateTime(QDate(2006, 8, 28), time, QTimeZone::utc()));
+    }
+
+    void parseFileDate_refusesOtherText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "";
+        QTest::newRow("no year") << "8/28 2:11:25 PM";
+        QTest::newRow("month 13") << "13/28/2006 2:11:25 PM";
+        QTest::newRow("hour 13 with PM") << "8/28/2006 13:11:25 PM";
+        QTest::newRow("hour 0 with AM") << "8/28/2006 0:11:25 AM";
+        QTest::newRow("minute 61") << "8/28/2006 2:61:25 PM";
+        QTest::newRow("letters") << "8/2x/2006";
+    }
+    void parseFileDate_refusesOtherText()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!EmwinPacket::parseFileDate(text).isValid());
+    }
+
+    void parseFileDate_takesTwentyFourHourTime()
+    {
+        QCOMPARE(EmwinPacket::parseFileDate(QStringLiteral("8/28/2006 14:11:25")),
+                 QDateTime(QDate(2006, 8, 28), QTime(14, 11, 25), QTimeZone::utc()));
+    }
+
     void numberField_padsAndCuts_data()
     {
         QTest::addColumn<qint64>("value");

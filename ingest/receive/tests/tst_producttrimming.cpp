@@ -1,0 +1,100 @@
+#include "EmwinPacket.h"
+#include "ProductTrimming.h"
+
+#include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray padded(const QByteArray &product)
+{
+    const qsizetype blocks = EmwinPacket::blockTotal(product.size());
+    return product + QByteArray(blocks * EmwinPacket::BlockSize - product.size(), '\0');
+}
+
+QByteArray le16(quint16 value)
+{
+    QByteArray bytes(2, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A stored (uncompressed) archive of one member, laid out as zip tools write it. Its end
+// record closes with the comment length, two NUL bytes when there is no comment.
+QByteArray zipArchive(const QByteArray &member, const QByteArray &comment = {})
+{
+    const QByteArray name = "A.TXT";
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(member.constData()), uInt(member.size())));
+    const QByteArray local = QByteArray("PK\x03\x04", 4) + le16(10) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc)
+        + le32(quint32(member.size())) + le32(quint32(member.size())) + le16(quint16(name.size())) + le16(0) + name
+        + member;
+    const QByteArray central = QByteArray("PK\x01\x02", 4) + le16(20) + le16(10) + le16(0) + le16(0) + le16(0)
+        + le16(0) + le32(crc) + le32(quint32(member.size())) + le32(quint32(member.size()))
+        + le16(quint16(name.size())) + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(0) + name;
+    const QByteArray end = QByteArray("PK\x05\x06", 4) + le16(0) + le16(0) + le16(1) + le16(1)
+        + le32(quint32(central.size())) + le32(quint32(local.size())) + le16(quint16(comment.size())) + comment;
+    return local + central + end;
+}
+
+} // namespace
+
+class ProductTrimmingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void trimmedProduct_isWhatWasSent_data()
+    {
+        QTest::addColumn<QByteArray>("product");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray text = "ZCZC WARNING\r\nTEST PRODUCT\r\nNNNN\r\n";
+        QTest::newRow("text") << text << text;
+        const QByteArray fullBlock(EmwinPacket::BlockSize, 'T');
+        QTest::newRow("text of exactly one block") << fullBlock << fullBlock;
+        QTest::newRow("text over two blocks") << fullBlock + "tail" << fullBlock + "tail";
+        QTest::newRow("unknown type: its own NUL bytes cannot be told from padding")
+            << QByteArray("\x01\x02\x03\x00\x00", 5) << QByteArray("\x01\x02\x03", 3);
+        const QByteArray zip = zipArchive("hello");
+        QVERIFY(zip.endsWith(QByteArray(2, '\0')));
+        QTest::newRow("zip ending in NUL bytes") << zip << zip;
+        const QByteArray commented = zipArchive("hello", QByteArray("ab\0\0\0", 5));
+        QTest::newRow("zip whose comment ends in NUL bytes") << commented << commented;
+        const QByteArray large = zipArchive(QByteArray(1500, 'z'));
+        QTest::newRow("zip over two blocks") << large << large;
+        const QByteArray gif = QByteArray("GIF89a\x01\x00\x01\x00\x3B\x00\x2C\x00\x00\x3B", 16);
+        QTest::newRow("GIF ends at its trailer") << gif << gif;
+        const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\xFF\xD9\x00\x00\xFF\xD9", 17);
+        QTest::newRow("JPEG ends at its last end marker") << jpeg << jpeg;
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\x00IEND\xAE\x42\x60\x82", 20);
+        QTest::newRow("PNG ends after IEND and its CRC") << png << png;
+        const QByteArray pngZeroCrc = QByteArray("\x89PNG\r\n\x1A\n\x00\x00\x00\x00IEND\x00\x00\x00\x00", 20);
+        QTest::newRow("PNG whose last bytes are NUL") << pngZeroCrc << pngZeroCrc;
+        const QByteArray cutImage = QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10);
+        QTest::newRow("image without its end marker: as text") << cutImage + QByteArray(3, '\0') << cutImage;
+    }
+    void trimmedProduct_isWhatWasSent()
+    {
+        QFETCH(QByteArray, product);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(trimmedProduct(padded(product)), expected);
+    }
+
+    // The padding is the last block's only: an end marker in an earlier block is no end.
+    void markerInEarlierBlock_isNotTheEnd()
+    {
+        QByteArray gif = QByteArray("GIF89a\x3B", 7) + QByteArray(1100, 'g');
+        QCOMPARE(trimmedProduct(padded(gif)), gif);
+    }
+};
+
+QTEST_GUILESS_MAIN(ProductTrimmingTest)
+#include "tst_producttrimming.moc"
