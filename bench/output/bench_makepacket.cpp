@@ -3,7 +3,6 @@
 
 #include "ActivityLog.h"
 #include "EngineSettings.h"
-#include "LabelBoard.h"
 #include "MakePacket.h"
 
 #include <QCoreApplication>
@@ -23,7 +22,7 @@ constexpr int Rounds = 7;
 
 // Median over several rounds of the mean cost of one call, in microseconds.
 // packet: the last packet built.
-double microsecondsPerCall(PacketBlock &block, QByteArray &packet, const EngineSettings &settings, LabelBoard &labels)
+double microsecondsPerCall(PacketBlock &block, QByteArray &packet, const EngineSettings &settings)
 {
     std::vector<double> rounds;
     for (int round = 0; round < Rounds; ++round) {
@@ -31,7 +30,7 @@ double microsecondsPerCall(PacketBlock &block, QByteArray &packet, const EngineS
         timer.start();
         for (int call = 0; call < CallsPerRound; ++call) {
             block.CurrentBlock = call % FileBlocks + 1;
-            packet = MakePacket(block, settings, labels).value_or(QByteArray());
+            packet = MakePacket(block, settings).value_or(QByteArray());
         }
         rounds.push_back(double(timer.nsecsElapsed()) / 1000.0 / CallsPerRound);
     }
@@ -52,7 +51,6 @@ int main(int argc, char **argv)
     file.close();
 
     EngineSettings settings(dir.path());
-    LabelBoard labels;
     PacketBlock block;
     block.CurrentFile = file.fileName();
     QByteArray packet;
@@ -63,9 +61,9 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     settings.setText(Setting::LogProgram, QStringLiteral("0"));
-    out << "MakePacket, sent-block logging off: " << microsecondsPerCall(block, packet, settings, labels) << " us per call\n";
+    out << "MakePacket, sent-block logging off: " << microsecondsPerCall(block, packet, settings) << " us per call\n";
     settings.setText(Setting::LogProgram, QStringLiteral("1"));
-    out << "MakePacket, sent-block logging on:  " << microsecondsPerCall(block, packet, settings, labels) << " us per call\n";
+    out << "MakePacket, sent-block logging on:  " << microsecondsPerCall(block, packet, settings) << " us per call\n";
     out << "(" << Rounds << " rounds of " << CallsPerRound << " calls, median; packet size "
         << packet.size() << " bytes)\n";
     ActivityLog::install(nullptr);

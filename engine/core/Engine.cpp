@@ -13,6 +13,7 @@
 #include "MainTick.h"
 #include "SerialComPort.h"
 #include "TransmitPort.h"
+#include "TransmitTimeLimit.h"
 #include "ErrorReport.h"
 #include "FolderPurger.h"
 #include "IngestDirectory.h"
@@ -85,7 +86,9 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_statistics = std::make_unique<TransmitStatistics>(m_settings, m_labels);
     m_activity = std::make_unique<ActivityIndicator>(m_labels);
     m_schedule = std::make_unique<Schedule>(programDir);
-    m_identification = std::make_unique<StationIdentification>(m_settings, m_labels, *m_comPort,
+    m_timeLimit = std::make_unique<TransmitTimeLimit>(
+        m_settings, *m_comPort, [this](LineBreak lineBreak) { m_queues->setLineBreak(lineBreak); });
+    m_identification = std::make_unique<StationIdentification>(m_settings, *m_queues, *m_comPort,
                                                                 [this](bool enabled) { switchMainTimer(enabled); });
     m_blockCompression = std::make_unique<BlockCompression>(m_settings, *m_queues, *m_statistics);
     m_fileCompression = std::make_unique<FileCompression>(m_settings, *m_statistics);
@@ -95,9 +98,9 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_promotion = std::make_unique<QueuePromotion>(m_settings, *m_queues, *m_fileCompression);
     m_sending = std::make_unique<PrioritySending>(
         m_settings, *m_queues, *m_statistics,
-        [this](PacketBlock &block) { return MakePacket(block, m_settings, m_labels); },
+        [this](PacketBlock &block) { return MakePacket(block, m_settings); },
         [this] { return m_comPort->outBufferCount(); });
-    m_tick = std::make_unique<MainTick>(MainTick::Parts{m_settings, m_labels, *m_transmitPort, *m_feed, *m_intake,
+    m_tick = std::make_unique<MainTick>(MainTick::Parts{m_settings, m_labels, *m_transmitPort, *m_timeLimit, *m_feed, *m_intake,
                                                         *m_promotion, *m_sending, *m_statistics, *m_activity,
                                                         *m_duties});
     m_launcher = std::make_unique<IngestLauncher>(programDir, SiblingWindows::forThisDisplay());
@@ -156,7 +159,6 @@ void Engine::finishStart()
     m_launcher->StartIngestProgram(m_settings.engineNumber());
     m_statistics->showStartUp();
     m_activity->showRed();
-    m_queues->PriorityBlock.fill(1);
     CrashLeftovers::remove(m_settings);
     m_journal->restore();
     m_statistics->countResumed(*m_queues);
@@ -194,7 +196,7 @@ void Engine::sendMorseIdentification()
 {
     if (m_settings.text(Setting::CWIDText).isEmpty() || !m_transmitPort->ComPortOpen())
         return;
-    if (m_tick->isPausing()) {
+    if (m_timeLimit->isPausing()) {
         m_tick->identifyAfterPause();
         return;
     }
@@ -215,7 +217,7 @@ quint16 Engine::statusPort() const
 
 bool Engine::isPausing() const
 {
-    return m_tick->isPausing();
+    return m_timeLimit->isPausing();
 }
 
 void Engine::toggleDiagnostics()

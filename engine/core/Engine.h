@@ -32,6 +32,7 @@ class IngestLauncher;
 class MainTick;
 class StationIdentification;
 class TransmitPort;
+class TransmitTimeLimit;
 class TransmitStatistics;
 
 // The retransmission engine without its windows: wires its parts together, runs start-up
@@ -80,6 +81,7 @@ public:
     void toggleDiagnostics();
 
     TransmitPort &transmitPort() { return *m_transmitPort; }
+    const TransmitTimeLimit &timeLimit() const { return *m_timeLimit; }
     KeywordLists &keywordLists() { return *m_lists; }
     QueueState &queues() { return *m_queues; }
     TransmitStatistics &statistics() { return *m_statistics; }
@@ -88,6 +90,7 @@ public:
     Schedule &schedule() { return *m_schedule; }
     BlockCompression &blockCompression() { return *m_blockCompression; }
     const IngestLauncher &ingestLauncher() const { return *m_launcher; }
+    const EngineStatus &status() const { return *m_status; }
     // The status page's port, 0 while it is off.
     quint16 statusPort() const;
 
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<FolderPurger> m_purger;
     std::unique_ptr<ComPort> m_comPort;
     std::unique_ptr<TransmitPort> m_transmitPort;
+    std::unique_ptr<TransmitTimeLimit> m_timeLimit;
     std::unique_ptr<FeedSender> m_feed;
     std::unique_ptr<KeywordLists> m_lists;
     std::unique_ptr<QueueState> m_queues;

@@ -4,7 +4,9 @@
 #include "Engine.h"
 #include "FeedSender.h"
 #include "MainTick.h"
+#include "TransmitTimeLimit.h"
 #include "MetricsText.h"
+#include "OnAirLabels.h"
 #include "QueueState.h"
 #include "SettingNames.h"
 #include "TransmitPort.h"
@@ -21,18 +23,60 @@ QJsonValue sendingJson(const QueueState::Sending &sending)
     return QJsonObject{{"file", sending.file}, {"block", sending.block}, {"totalBlocks", sending.totalBlocks}};
 }
 
-QJsonObject transmitCycleJson(const MainTick::TransmitCycle &cycle)
+QJsonObject transmitCycleJson(const TransmitTimeLimit::Cycle &cycle)
 {
     return {{"phase", cycle.phase},
             {"secondsLeft", cycle.secondsLeft ? QJsonValue(*cycle.secondsLeft) : QJsonValue(QJsonValue::Null)}};
 }
 
+QString lineBreakName(LineBreak lineBreak)
+{
+    switch (lineBreak) {
+    case LineBreak::StationId:
+        return QStringLiteral("stationId");
+    case LineBreak::Paused:
+        return QStringLiteral("paused");
+    case LineBreak::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+QJsonValue onAirJson(const QueueState::OnAir &onAir)
+{
+    if (onAir.queue < 0 && onAir.lineBreak == LineBreak::None)
+        return QJsonValue::Null;
+    return QJsonObject{{"priority", onAir.queue < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(onAir.queue + 1)},
+                       {"file", onAir.file},
+                       {"block", onAir.block},
+                       {"totalBlocks", onAir.total},
+                       {"lineBreak", lineBreakName(onAir.lineBreak)}};
+}
+
+// What the line carries: the identification, the pause or the block on air.
+QString onAirText(const QueueState::OnAir &onAir)
+{
+    const QString active = OnAirLabels::activeFileText(onAir);
+    if (onAir.lineBreak != LineBreak::None || onAir.total <= 0)
+        return active;
+    return QStringLiteral("%1, block %2 of %3").arg(active).arg(onAir.block).arg(onAir.total);
+}
+
 } // namespace
+
+QString EngineStatus::summary() const
+{
+    QStringList parts = {m_engine.transmitPort().trouble(), onAirText(m_engine.queues().onAir()),
+                         m_engine.statistics().throughputText()};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
 
 QJsonObject EngineStatus::status() const
 {
     const QueueState &queues = m_engine.queues();
     const TransmitStatistics &statistics = m_engine.statistics();
+    const TransmitStatistics::Today &today = statistics.today();
     const TransmitPort &port = m_engine.transmitPort();
     QJsonArray queueList;
     QJsonValue sending = QJsonValue::Null;
@@ -45,17 +89,18 @@ QJsonObject EngineStatus::status() const
         }
         queueList.append(QJsonObject{{"priority", index + 1},
                                      {"files", int(queues.entries(index).size())},
-                                     {"filesSentToday", statistics.FilesSent[size_t(index)]},
-                                     {"maxLengthToday", statistics.MaxCount[size_t(index)]},
+                                     {"filesSentToday", today.filesSent[size_t(index)]},
+                                     {"maxLengthToday", today.maxCount[size_t(index)]},
                                      {"sending", queueSending}});
     }
     return QJsonObject{
         {"program", Engine::title()},
         {"queues", queueList},
         {"sending", sending},
+        {"onAir", onAirJson(queues.onAir())},
         {"filesSentToday", statistics.filesSentTotal()},
-        {"bytesSentToday", statistics.BytesSent},
-        {"fillsSentToday", statistics.FillsSent},
+        {"bytesSentToday", today.bytesSent},
+        {"fillsSentToday", today.fillsSent},
         {"throughputBitsPerSecond", statistics.throughputBitsPerSecond()},
         {"compressionRatio", double(statistics.compressionRatio())},
         {"port",
@@ -63,7 +108,8 @@ QJsonObject EngineStatus::status() const
                      {"keyed", port.ComPortOpen() && port.port().requestToSend()},
                      {"reopening", port.isReopening()},
                      {"paused", m_engine.isPausing()}}},
-        {"transmitCycle", transmitCycleJson(m_engine.mainTick().transmitCycle(Clock::current().now()))},
+        {"portTrouble", port.trouble()},
+        {"transmitCycle", transmitCycleJson(m_engine.timeLimit().cycle(Clock::current().now()))},
         {"packetHost", m_engine.settings().packetHost()},
         {"feedSequence", m_engine.mainTick().feedSequence()},
         {"feedDatagramsSent", m_engine.feed().datagramsSent()},

@@ -7,7 +7,6 @@
 #include "ErrorReport.h"
 #include "FeedDatagram.h"
 #include "FeedSender.h"
-#include "Indicators.h"
 #include "IngestScan.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
@@ -17,6 +16,7 @@
 #include "TextValues.h"
 #include "TickDuties.h"
 #include "TransmitPort.h"
+#include "TransmitTimeLimit.h"
 #include "TransmitStatistics.h"
 
 #include <utility>
@@ -29,22 +29,6 @@ constexpr int NoNewSecond = 99;
 QString significantDigits(qint64 value)
 {
     return value == 0 ? QString() : QString::number(value);
-}
-
-qint64 wholeSeconds(const QDateTime &time)
-{
-    return time.toSecsSinceEpoch() + time.offsetFromUtc();
-}
-
-// Boundaries crossed between two local times, as the operator's clock shows them.
-qint64 minuteBoundaries(const QDateTime &from, const QDateTime &to)
-{
-    return wholeSeconds(to) / 60 - wholeSeconds(from) / 60;
-}
-
-qint64 secondBoundaries(const QDateTime &from, const QDateTime &to)
-{
-    return wholeSeconds(to) - wholeSeconds(from);
 }
 
 // A number with its sign position: a blank before a value that is not negative.
@@ -74,14 +58,14 @@ void MainTick::guarded(Step step)
 void MainTick::startUp(const QDateTime &now)
 {
     FeedSequence = FeedDatagram::FirstSequence;
-    TransmitStart = now;
+    m_parts.timeLimit.start(now);
 }
 
 void MainTick::run()
 {
-    if (m_pause != Pause::None) {
+    if (m_parts.timeLimit.isPausing()) {
         bool resumed = false;
-        guarded([&] { resumed = continuePause(); });
+        guarded([&] { resumed = m_parts.timeLimit.continuePause(); });
         if (!resumed)
             return;
         // The rest of the tick that started the pause runs now that it is over, with the
@@ -122,13 +106,7 @@ void MainTick::run()
 void MainTick::finishTick(int s, const QDateTime &now)
 {
     bool pausing = false;
-    guarded([&] {
-        if (!timeLimitExpired(now))
-            return;
-        m_parts.transmitPort.port().write(QByteArrayLiteral("Transmit Timeout"));
-        m_pause = Pause::Draining;
-        pausing = !continuePause();
-    });
+    guarded([&] { pausing = m_parts.timeLimit.pauseWhenDue(now); });
     if (pausing) {
         m_pausedTick = PausedTick{s, now};
         return;
@@ -197,73 +175,6 @@ void MainTick::identifyWhenDue()
     settings.setText(Setting::TimeLeft, settings.text(Setting::CWIDTime));
 }
 
-bool MainTick::timeLimitExpired(const QDateTime &now) const
-{
-    const double transmitMinutes = m_parts.settings.transmitTiming().upMinutes;
-    return transmitMinutes > 0 && m_parts.transmitPort.port().requestToSend()
-        && double(minuteBoundaries(TransmitStart, now)) > transmitMinutes;
-}
-
-MainTick::TransmitCycle MainTick::transmitCycle(const QDateTime &now) const
-{
-    const TransmitTiming timing = m_parts.settings.transmitTiming();
-    const qint64 start = wholeSeconds(TransmitStart);
-    const qint64 elapsed = wholeSeconds(now);
-    switch (m_pause) {
-    case Pause::None: {
-        if (timing.upMinutes <= 0)
-            return {QStringLiteral("unlimited"), std::nullopt};
-        // The pause starts at the first minute boundary past the limit.
-        const qint64 pauseAt = (start / 60 + qint64(timing.upMinutes) + 1) * 60;
-        return {QStringLiteral("transmitting"), std::max<qint64>(0, pauseAt - elapsed)};
-    }
-    case Pause::Draining:
-        return {QStringLiteral("draining"), std::nullopt};
-    case Pause::Resting:
-        return {QStringLiteral("paused"), std::max<qint64>(0, start + qint64(timing.downSeconds) + 1 - elapsed)};
-    case Pause::KeyUpDelay:
-        return {QStringLiteral("keying"), std::nullopt};
-    }
-    return {};
-}
-
-// Advances the pause as far as the clock allows; true once it is over.
-bool MainTick::continuePause()
-{
-    LabelBoard &labels = m_parts.labels;
-    ComPort &port = m_parts.transmitPort.port();
-    const TransmitTiming timing = m_parts.settings.transmitTiming();
-    const QDateTime now = Clock::current().now();
-    if (m_pause == Pause::Draining) {
-        // A port that fails while draining has nothing left to drain.
-        if (!port.lineIdle())
-            return false;
-        labels.setBackground(MainLabels::ActiveFile, Indicators::Paused);
-        labels.setText(MainLabels::ActiveFile, QStringLiteral("Paused"));
-        labels.setText(MainLabels::BlockNumber, QString());
-        labels.setText(MainLabels::BlockTotal, QString());
-        m_pause = Pause::Resting;
-        TransmitStart = now;
-        port.setRequestToSend(false);
-    }
-    if (m_pause == Pause::Resting) {
-        if (double(secondBoundaries(TransmitStart, now)) <= timing.downSeconds)
-            return false;
-        TransmitStart = now;
-        m_keyedAt = now;
-        m_pause = Pause::KeyUpDelay;
-        port.setRequestToSend(true);
-    }
-    if (m_pause == Pause::KeyUpDelay) {
-        if (now < m_keyedAt.addMSecs(timing.keyUpDelayMs))
-            return false;
-        labels.setBackground(MainLabels::ActiveFile, Indicators::Resumed);
-        labels.setText(MainLabels::ActiveFile, QString());
-        m_pause = Pause::None;
-    }
-    return true;
-}
-
 void MainTick::onceAMinute(int s)
 {
     if (s != 0)
@@ -311,7 +222,7 @@ void MainTick::sendPendingPacket()
     const QByteArray packet = *std::exchange(PendingPacket, std::nullopt);
     guarded([&] {
         m_parts.transmitPort.port().write(packet);
-        m_parts.statistics.BytesSent += packet.size();
+        m_parts.statistics.packetSent(packet.size());
     });
     if (m_parts.settings.packetHost()) {
         guarded([&] { m_parts.feed.sendPacket(FeedSequence, packet); });

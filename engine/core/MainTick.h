@@ -15,6 +15,7 @@ class PrioritySending;
 class QueuePromotion;
 class TickDuties;
 class TransmitPort;
+class TransmitTimeLimit;
 class TransmitStatistics;
 
 // One tick of the main timer: every duty of the engine in its fixed order, ending with
@@ -30,6 +31,7 @@ public:
         EngineSettings &settings;
         LabelBoard &labels;
         TransmitPort &transmitPort;
+        TransmitTimeLimit &timeLimit;
         FeedSender &feed;
         IngestScan &intake;
         QueuePromotion &promotion;
@@ -39,20 +41,11 @@ public:
         TickDuties &duties;
     };
 
-    // Where the transmit time limit's cycle stands: transmitting towards the next pause,
-    // draining the port, resting or waiting for the key-up delay; no limit set is "unlimited".
-    struct TransmitCycle
-    {
-        QString phase;
-        std::optional<qint64> secondsLeft; // to the next change, where the clock decides it
-    };
-
     explicit MainTick(const Parts &parts);
 
     // Start-up: the feed numbering starts again and the transmit time limit counts from now.
     void startUp(const QDateTime &now);
     void run();
-    bool isPausing() const { return m_pause != Pause::None; }
     // The operator's identification asked for during a transmit pause goes out in the first
     // tick after it, so that the transmitter rests for the whole pause.
     void identifyAfterPause() { m_identificationAsked = true; }
@@ -61,15 +54,11 @@ public:
     void toggleDiagnostics() { m_diagnosticsShown = !m_diagnosticsShown; }
     bool diagnosticsShown() const { return m_diagnosticsShown; }
 
-    QDateTime transmitStart() const { return TransmitStart; }
-    TransmitCycle transmitCycle(const QDateTime &now) const;
     int feedSequence() const { return FeedSequence; }
     // A packet for the end of the next tick; the queues build none while one is held.
     void holdPacket(const QByteArray &packet) { PendingPacket = packet; }
 
 private:
-    enum class Pause { None, Draining, Resting, KeyUpDelay };
-
     // The steps of a tick after the identification, from the transmit time limit on.
     void finishTick(int s, const QDateTime &now);
     // The steps after the transmit time limit, for the tick's new second and time.
@@ -78,8 +67,6 @@ private:
     void showDiagnostics(int s, const QDateTime &now);
     void countDownIdentification(int s);
     void identifyWhenDue();
-    bool timeLimitExpired(const QDateTime &now) const;
-    bool continuePause();
     void onceAMinute(int s);
     void blinkActivity();
     void withoutPort(int s, const QDateTime &now);
@@ -94,9 +81,6 @@ private:
     void guarded(Step step);
 
     Parts m_parts;
-    Pause m_pause = Pause::None;
-    QDateTime m_keyedAt;
-    QDateTime TransmitStart;
     int LastSecond = 0;
     int FeedSequence = 1;
     bool m_diagnosticsShown = false;

@@ -1,6 +1,6 @@
 #include "Engine.h"
+#include "EngineStatus.h"
 #include "KestrovaProgram.h"
-#include "MainLabels.h"
 #include "MessageBoxPresenter.h"
 #include "ProgramCommandLine.h"
 #include "ProgramDirectory.h"
@@ -31,16 +31,8 @@ int main(int argc, char *argv[])
         return 0;
 
     SystemdNotifier notifier;
-    const LabelBoard &labels = program.engine()->labels();
-    notifier.follow(program.engine()->mainTimer(), [&labels] {
-        QStringList parts = {labels.text(MainLabels::ActiveFile)};
-        if (!labels.text(MainLabels::BlockTotal).isEmpty())
-            parts.append(QStringLiteral("block %1 of %2").arg(labels.text(MainLabels::BlockNumber),
-                                                              labels.text(MainLabels::BlockTotal)));
-        parts.append(labels.text(MainLabels::Throughput));
-        parts.removeAll(QString());
-        return parts.join(QStringLiteral(", "));
-    });
+    const EngineStatus &status = program.engine()->status();
+    notifier.follow(program.engine()->mainTimer(), [&status] { return status.summary(); });
     notifier.ready();
     const int status = QApplication::exec();
     notifier.stopping();

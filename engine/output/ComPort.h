@@ -21,6 +21,8 @@ public:
     using QObject::QObject;
 
     void open(const PortConfiguration &configuration);
+    // The device port number portNumber names, for the operator's messages.
+    virtual QString deviceName(int portNumber) const { return QStringLiteral("COM%1").arg(portNumber); }
     void close();
     bool isOpen() const { return portIsOpen(); }
 

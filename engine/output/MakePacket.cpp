@@ -4,8 +4,6 @@
 #include "EmwinPacket.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
-#include "LabelBoard.h"
-#include "MainLabels.h"
 #include "PacketFile.h"
 #include "PrintableText.h"
 #include "RunTimeError.h"
@@ -22,22 +20,19 @@ QString withoutTrailingBlanks(QString text)
 
 } // namespace
 
-std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings, LabelBoard &mainLabels)
+std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings)
 {
     block.TotalBlocks = 0;
     // A name may hold control characters, which would break the header's fixed layout and
     // split the log's lines.
     const QString name = printableText(EmwinPacket::nameField(block.CurrentFile));
+    block.HeaderName = name;
     QByteArray packet;
     try {
         const PacketFile::Facts facts = PacketFile::facts(block.CurrentFile);
         block.TotalBlocks = EmwinPacket::blockTotal(facts.size);
         if (block.CurrentBlock > block.TotalBlocks)
             return std::nullopt;
-
-        mainLabels.setText(MainLabels::BlockTotal, u' ' + QString::number(block.TotalBlocks));
-        mainLabels.setText(MainLabels::BlockNumber, u' ' + QString::number(block.CurrentBlock));
-        mainLabels.setText(MainLabels::ActiveFile, name);
 
         const QByteArray data = PacketFile::readBlock(block.CurrentFile, block.CurrentBlock);
         packet = EmwinPacket::build(name, block.CurrentBlock, block.TotalBlocks, data, facts.modifiedUtc);

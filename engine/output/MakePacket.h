@@ -7,9 +7,8 @@
 #include <optional>
 
 class EngineSettings;
-class LabelBoard;
 
-// Packs block CurrentBlock of CurrentFile, sets TotalBlocks and shows the name and block
-// numbers on the main window's labels. No packet past the last block; a file that is
-// gone or cannot be read is logged or reported and gives no packet.
-std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings, LabelBoard &mainLabels);
+// Packs block CurrentBlock of CurrentFile and sets TotalBlocks and the header's name. No
+// packet past the last block; a file that is gone or cannot be read is logged or
+// reported and gives no packet.
+std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings);

@@ -19,6 +19,7 @@ public:
     static QString deviceForPort(int portNumber);
 
     bool linesEmulated() const { return m_linesEmulated; }
+    QString deviceName(int portNumber) const override { return deviceForPort(portNumber); }
 
 protected:
     void openPort(const PortConfiguration &configuration, bool requestToSend, bool dataTerminalReady) override;

@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
+#include "OutputErrors.h"
 #include "RunMode.h"
 #include "RunTimeError.h"
 
@@ -39,19 +40,63 @@ void TransmitPort::OpenComPort()
     try {
         openAndKey();
     } catch (const RunTimeError &error) {
-        const QString message = QStringLiteral("Unable to open Com Port # ") + portCaption + u'.';
-        m_mainLabels.setText(MainLabels::DataRate, message);
-        m_settings.setText(Setting::CommMessage, message);
-        // Without a screen nobody reads the label: the operator of a service reads the log.
-        if (RunMode::headless()) {
-            const QString line = message + u' ' + error.description;
-            WriteLog(QStringLiteral("ComPort"), line);
-            QTextStream(stderr) << "Kestrova: " << line << Qt::endl;
-        }
+        failOpen(portCaption, error);
         return;
     }
     m_keyingUp = true;
     afterKeyUpDelay([this, portCaption] { finishKeyUp(portCaption); });
+}
+
+// A device that is missing or refused is tried again as a lost one is, so that a station
+// started before its adapter is plugged in starts sending once it is there.
+void TransmitPort::failOpen(const QString &portCaption, const RunTimeError &error)
+{
+    const QString message = QStringLiteral("Unable to open Com Port # ") + portCaption + u'.';
+    m_mainLabels.setText(MainLabels::DataRate, message);
+    m_settings.setText(Setting::CommMessage, message);
+    m_device = deviceText();
+    m_failure = error.description;
+    m_reopening = error.number != OutputErrors::InvalidPortNumber && configurationValid();
+    // Without a screen nobody reads the label: the operator of a service reads the log.
+    if (RunMode::headless()) {
+        const QString line = message + u' ' + m_device + QStringLiteral(": ") + error.description
+            + (m_reopening ? QStringLiteral("; trying again every %1 seconds").arg(ReopenIntervalMs / 1000) : QString());
+        WriteLog(QStringLiteral("ComPort"), line);
+        QTextStream(stderr) << "Kestrova: " << line << Qt::endl;
+    }
+    if (!m_reopening)
+        return;
+    m_openFailed = true;
+    reopenLater();
+}
+
+bool TransmitPort::configurationValid() const
+{
+    try {
+        m_portSettings.configuration();
+        return true;
+    } catch (const RunTimeError &) {
+        return false;
+    }
+}
+
+QString TransmitPort::deviceText() const
+{
+    try {
+        return m_port.deviceName(m_portSettings.configuration().portNumber);
+    } catch (const RunTimeError &) {
+        return QStringLiteral("Com Port # ") + m_settings.text(Setting::ComPort);
+    }
+}
+
+QString TransmitPort::trouble() const
+{
+    if (m_comPortOpen || m_keyingUp)
+        return {};
+    if (m_failure.isEmpty())
+        return QStringLiteral("No Com Port Open");
+    return QStringLiteral("Serial port ") + m_device + QStringLiteral(" cannot be opened: ") + m_failure
+        + (m_reopening ? QStringLiteral(", retrying") : QString());
 }
 
 void TransmitPort::afterKeyUpDelay(std::function<void()> then)
@@ -71,6 +116,8 @@ void TransmitPort::finishKeyUp(const QString &portCaption)
     m_settings.setText(Setting::CommMessage,
                        QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
     m_comPortOpen = m_port.isOpen();
+    if (m_comPortOpen)
+        m_failure.clear();
     m_mainTimer(true);
     emit keyedUp();
 }
@@ -80,6 +127,7 @@ void TransmitPort::forgetKeyUp()
     ++m_openings;
     m_keyingUp = false;
     m_reopening = false;
+    m_openFailed = false;
 }
 
 void TransmitPort::openAndKey()
@@ -118,6 +166,8 @@ void TransmitPort::portLost(int number, const QString &description)
 {
     const bool wasInUse = m_comPortOpen || m_reopening;
     m_comPortOpen = false;
+    m_device = deviceText();
+    m_failure = description;
     ReportError(RunTimeError(number, description, QStringLiteral("ComPort")), QStringLiteral("frmMain"),
                 QStringLiteral("Comm1"), QStringLiteral(" Com Port # ") + m_settings.text(Setting::ComPort));
     if (!wasInUse)
@@ -143,8 +193,9 @@ void TransmitPort::tryReopen()
         try {
             openAndKey();
             keyed = true;
-        } catch (const RunTimeError &) {
+        } catch (const RunTimeError &error) {
             // Still gone: the next attempt follows after the interval.
+            m_failure = error.description;
         }
     }
     if (keyed)
@@ -156,10 +207,18 @@ void TransmitPort::tryReopen()
 void TransmitPort::finishReopen()
 {
     m_reopening = false;
+    const QString portCaption = m_settings.text(Setting::ComPort);
+    if (std::exchange(m_openFailed, false)) {
+        if (m_port.isOpen())
+            WriteLog(QStringLiteral("Comm1"), QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" (") + m_device
+                                                  + QStringLiteral(") opened for transmit."));
+        finishKeyUp(portCaption);
+        return;
+    }
     m_comPortOpen = m_port.isOpen();
     if (!m_comPortOpen)
         return;
-    WriteLog(QStringLiteral("Comm1"),
-             QStringLiteral("Com Port # ") + m_settings.text(Setting::ComPort) + QStringLiteral(" opened again for transmit."));
+    m_failure.clear();
+    WriteLog(QStringLiteral("Comm1"), QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened again for transmit."));
     m_port.resendUnsent();
 }

@@ -10,6 +10,7 @@
 class ComPort;
 class EngineSettings;
 class LabelBoard;
+struct RunTimeError;
 
 // The engine's use of its transmit port: opening it with the settings dialog's five
 // port parameters, keying the transmitter, and knowing whether it is open for the main
@@ -29,10 +30,15 @@ public:
     // once the key-up delay has passed; the event loop runs in the meantime.
     void OpenComPort();
 
+    // What keeps the port from transmitting, for the status line and page ("Serial port
+    // /dev/ttyUSB0 cannot be opened: ..., retrying"); empty while it transmits or keys up.
+    QString trouble() const;
+
     // True while the port opened by the last OpenComPort call is in use.
     bool ComPortOpen() const { return m_comPortOpen; }
-    // True from the loss of an open port until it is open and keyed again: it is tried
-    // again every ReopenIntervalMs, and the station takes files in meanwhile but sends none.
+    // True from the loss of an open port, or a failed open of a valid configuration, until
+    // it is open and keyed again: it is tried again every ReopenIntervalMs, and the station
+    // takes files in meanwhile but sends none.
     bool isReopening() const { return m_reopening; }
     static constexpr int ReopenIntervalMs = 2000;
     // True from a successful open until the key-up delay has passed.
@@ -48,6 +54,10 @@ signals:
     void keyedUp();
 
 private:
+    void failOpen(const QString &portCaption, const RunTimeError &error);
+    bool configurationValid() const;
+    // The device the port's number names, or the port's caption when it names none.
+    QString deviceText() const;
     void openAndKey();
     // Runs then() once the key-up delay after the latest open has passed.
     void afterKeyUpDelay(std::function<void()> then);
@@ -66,6 +76,10 @@ private:
     bool m_comPortOpen = false;
     bool m_keyingUp = false;
     bool m_reopening = false;
+    // The reopening follows a failed open rather than a loss: its success is a first open.
+    bool m_openFailed = false;
+    QString m_device;
+    QString m_failure; // why the port is not open, from the latest failed attempt
     // Tells the key-up or reopening of the latest open from one that a later open or close
     // overtook.
     quint64 m_openings = 0;

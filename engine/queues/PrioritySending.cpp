@@ -6,8 +6,6 @@
 #include "ErrorReport.h"
 #include "FileNames.h"
 #include "FileUtilities.h"
-#include "LabelBoard.h"
-#include "MainLabels.h"
 #include "PrintableText.h"
 #include "QueueDirectories.h"
 #include "QueueState.h"
@@ -46,7 +44,7 @@ std::optional<QByteArray> PrioritySending::CheckPriorityLists(bool packetWaiting
         // Nothing goes out while the next file waits for the program that holds it.
         if (!m_queues.entries(index).isEmpty() && m_queues.isIdle(index) && !startFile(index))
             return std::nullopt;
-        if (!m_queues.PriorityFile[size_t(index)].isEmpty())
+        if (!m_queues.sending(index).sentName.isEmpty())
             return nextBlock(index);
     }
     insertFill();
@@ -63,9 +61,7 @@ bool PrioritySending::startFile(int index)
     const QString sentName = nameInSent(index, head);
     if (!moveToSent(head, sentName))
         return false;
-    m_queues.setSending(index, {head, 1, 0});
-    m_queues.PriorityFile[size_t(index)] = sentName;
-    m_queues.PriorityBlock[size_t(index)] = 1;
+    m_queues.setSending(index, {head, 1, 0, sentName, 1});
     m_statistics.fileStarted(index, queue.size());
     return true;
 }
@@ -89,7 +85,7 @@ QString PrioritySending::nameInSent(int index, const QString &name) const
     QStringList inProgress;
     for (int other = 0; other < QueueState::PriorityCount; ++other) {
         if (other != index)
-            inProgress.append(m_queues.PriorityFile[size_t(other)]);
+            inProgress.append(m_queues.sending(other).sentName);
     }
     QString candidate = name;
     for (int k = 1; inProgress.contains(candidate); ++k)
@@ -121,21 +117,25 @@ bool PrioritySending::moveToSent(const QString &name, const QString &sentName)
 
 std::optional<QByteArray> PrioritySending::nextBlock(int index)
 {
-    const QString name = m_queues.PriorityFile[size_t(index)];
-    m_block.CurrentBlock = m_queues.PriorityBlock[size_t(index)];
-    m_block.CurrentFile = QueueDirectories::sent(m_settings) + name;
+    QueueState::Sending sending = m_queues.sending(index);
+    PacketBlock block;
+    block.CurrentBlock = sending.nextBlock;
+    block.CurrentFile = QueueDirectories::sent(m_settings) + sending.sentName;
     std::optional<QByteArray> packet;
     try {
-        packet = m_makePacket(m_block);
+        packet = m_makePacket(block);
     } catch (const RunTimeError &error) {
         ReportError(error, Module, Location);
     }
-    ++m_queues.PriorityBlock[size_t(index)];
-    if (m_block.CurrentBlock > m_block.TotalBlocks) {
+    if (block.CurrentBlock > block.TotalBlocks) {
         finishFile(index);
         return std::nullopt;
     }
-    m_queues.setSending(index, {m_queues.entries(index).value(0), m_block.CurrentBlock, m_block.TotalBlocks});
+    sending.block = block.CurrentBlock;
+    sending.totalBlocks = block.TotalBlocks;
+    sending.nextBlock = block.CurrentBlock + 1;
+    m_queues.setSending(index, sending);
+    m_queues.putOnAir(index, block.HeaderName, block.CurrentBlock, block.TotalBlocks);
     return packet;
 }
 
@@ -143,10 +143,7 @@ void PrioritySending::finishFile(int index)
 {
     m_queues.removeHead(index);
     m_queues.setIdle(index);
-    m_queues.PriorityFile[size_t(index)].clear();
-    m_queues.PriorityBlock[size_t(index)] = 1;
-    for (const QString &label : {MainLabels::ActiveFile, MainLabels::BlockNumber, MainLabels::BlockTotal})
-        m_queues.labels().setText(label, QString());
+    m_queues.takeOffAir();
 }
 
 // A missing fill file or an invalid insertion path inserts nothing; the fill still counts.

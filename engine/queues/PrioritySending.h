@@ -19,7 +19,8 @@ class TransmitStatistics;
 class PrioritySending
 {
 public:
-    // Packs block.CurrentBlock of block.CurrentFile and sets block.TotalBlocks.
+    // Packs block.CurrentBlock of block.CurrentFile and sets block.TotalBlocks and
+    // block.HeaderName.
     using MakePacketHook = std::function<std::optional<QByteArray>(PacketBlock &)>;
     // Bytes still waiting in the serial port's output buffer.
     using OutputCount = std::function<qint64()>;
@@ -45,7 +46,6 @@ private:
     TransmitStatistics &m_statistics;
     MakePacketHook m_makePacket;
     OutputCount m_outputCount;
-    PacketBlock m_block;
     CopyRetries m_sentCopyRetries;
     CopyRetries m_fillCopyRetries;
 };

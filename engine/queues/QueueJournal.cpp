@@ -127,9 +127,7 @@ void QueueJournal::restore()
             // A file in progress that the purge took is gone like any other.
             if (isWhole(sent, queue.sent.name, queue.sent.size)) {
                 m_queues.append(index, head);
-                m_queues.setSending(index, {head, queue.block, 0});
-                m_queues.PriorityFile[size_t(index)] = queue.sent.name;
-                m_queues.PriorityBlock[size_t(index)] = queue.block;
+                m_queues.setSending(index, {head, queue.block, 0, queue.sent.name, queue.block});
             }
         }
         for (const RecordedFile &entry : std::as_const(entries)) {
@@ -203,12 +201,13 @@ QByteArray QueueJournal::text(bool nextBlocks) const
     QByteArray lines = Heading + '\n';
     for (int index = 0; index < QueueState::PriorityCount; ++index) {
         const QByteArray priority = QByteArray::number(index + 1);
-        const QString &sentName = m_queues.PriorityFile[size_t(index)];
+        const QueueState::Sending &sending = m_queues.sending(index);
+        const QString &sentName = sending.sentName;
         QStringList entries = m_queues.entries(index);
         if (!m_queues.isIdle(index) && !sentName.isEmpty() && !entries.isEmpty()) {
             const QString head = entries.takeFirst();
             if (!isFill(head)) {
-                const qint32 block = nextBlocks ? m_queues.PriorityBlock[size_t(index)] : 1;
+                const qint32 block = nextBlocks ? sending.nextBlock : 1;
                 lines += "S " + priority + ' ' + QByteArray::number(block) + ' ' + encoded(sentName)
                     + sizeField(sent + sentName) + '\n';
                 lines += "Q " + priority + ' ' + encoded(head) + '\n';

@@ -1,14 +1,14 @@
 #include "QueueState.h"
 
-#include "LabelBoard.h"
-#include "MainLabels.h"
+#include "OnAirLabels.h"
 
 QueueState::QueueState(LabelBoard &mainLabels)
     : m_labels(mainLabels)
 {
-    PriorityBlock.fill(1);
-    for (int index = 0; index < PriorityCount; ++index)
-        setIdle(index);
+    for (int index = 0; index < PriorityCount; ++index) {
+        m_views[size_t(index)].setSourceModel(&m_lists[size_t(index)]);
+        OnAirLabels::showSending(m_labels, index, m_sending[size_t(index)]);
+    }
 }
 
 QString QueueState::idleText(int index)
@@ -18,7 +18,7 @@ QString QueueState::idleText(int index)
 
 void QueueState::append(int index, const QString &name)
 {
-    QStringListModel &queue = PriorityList[size_t(index)];
+    QStringListModel &queue = m_lists[size_t(index)];
     const int row = queue.rowCount();
     queue.insertRows(row, 1);
     queue.setData(queue.index(row), name);
@@ -27,14 +27,14 @@ void QueueState::append(int index, const QString &name)
 
 void QueueState::replace(int index, int row, const QString &name)
 {
-    QStringListModel &queue = PriorityList[size_t(index)];
+    QStringListModel &queue = m_lists[size_t(index)];
     queue.setData(queue.index(row), name);
     ++m_revision;
 }
 
 void QueueState::remove(int index, int row)
 {
-    QStringListModel &queue = PriorityList[size_t(index)];
+    QStringListModel &queue = m_lists[size_t(index)];
     if (row >= 0 && row < queue.rowCount())
         queue.removeRows(row, 1);
     ++m_revision;
@@ -47,18 +47,30 @@ void QueueState::removeHead(int index)
 
 void QueueState::setSending(int index, const Sending &sending)
 {
-    if (sending.file != m_sending[size_t(index)].file)
+    Sending &current = m_sending[size_t(index)];
+    if (sending.file != current.file || sending.sentName != current.sentName)
         ++m_revision;
-    m_sending[size_t(index)] = sending;
-    m_labels.setText(MainLabels::sending(index), sendingText(index, sending));
+    current = sending;
+    OnAirLabels::showSending(m_labels, index, current);
 }
 
-QString QueueState::sendingText(int index, const Sending &sending)
+void QueueState::putOnAir(int index, const QString &file, qint32 block, qint32 total)
 {
-    if (sending.file.isEmpty())
-        return idleText(index);
-    QString text = QStringLiteral("Sending ") + sending.file + QStringLiteral(": ") + QString::number(sending.block);
-    if (sending.totalBlocks > 0)
-        text += QStringLiteral(" of ") + QString::number(sending.totalBlocks);
-    return text;
+    m_onAir = {index, file, block, total, m_onAir.lineBreak};
+    OnAirLabels::showOnAir(m_labels, m_onAir);
+}
+
+void QueueState::takeOffAir()
+{
+    m_onAir = {-1, {}, 0, 0, m_onAir.lineBreak};
+    OnAirLabels::showOnAir(m_labels, m_onAir);
+}
+
+void QueueState::setLineBreak(LineBreak lineBreak)
+{
+    if (lineBreak != LineBreak::StationId)
+        m_onAir = {};
+    m_onAir.lineBreak = lineBreak;
+    OnAirLabels::showLineBreak(m_labels, lineBreak);
+    OnAirLabels::showOnAir(m_labels, m_onAir);
 }

@@ -6,7 +6,7 @@ QList<QueueStatusRow> rows(const QueueState &queues, const std::array<qint32, Qu
 {
     QList<QueueStatusRow> rows;
     for (int index = 0; index < QueueState::PriorityCount; ++index)
-        rows.append({index + 1, queues.PriorityList[size_t(index)].rowCount(), maxCount[size_t(index)]});
+        rows.append({index + 1, queues.length(index), maxCount[size_t(index)]});
     return rows;
 }
 

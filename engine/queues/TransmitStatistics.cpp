@@ -19,8 +19,14 @@ TransmitStatistics::TransmitStatistics(const EngineSettings &settings, LabelBoar
 
 void TransmitStatistics::fileStarted(int index, qsizetype queueLength)
 {
-    ++FilesSent[size_t(index)];
-    MaxCount[size_t(index)] = std::max(MaxCount[size_t(index)], qint32(queueLength));
+    ++m_today.filesSent[size_t(index)];
+    queueLengthSeen(index, queueLength);
+}
+
+void TransmitStatistics::queueLengthSeen(int index, qsizetype queueLength)
+{
+    qint32 &longest = m_today.maxCount[size_t(index)];
+    longest = std::max(longest, qint32(queueLength));
 }
 
 void TransmitStatistics::countResumed(const QueueState &queues)
@@ -34,7 +40,7 @@ void TransmitStatistics::countResumed(const QueueState &queues)
 
 qint32 TransmitStatistics::filesSentTotal() const
 {
-    return std::accumulate(FilesSent.cbegin(), FilesSent.cend(), qint32(0));
+    return std::accumulate(m_today.filesSent.cbegin(), m_today.filesSent.cend(), qint32(0));
 }
 
 void TransmitStatistics::countCompression(qint64 uncompressed, qint64 compressed)
@@ -89,18 +95,15 @@ void TransmitStatistics::logDaily(bool resetAfterwards)
 {
     const QString source = QStringLiteral("Stats");
     WriteLog(source, throughputText());
-    WriteLog(source, QStringLiteral("Fills Sent: ") + QString::number(FillsSent));
+    WriteLog(source, QStringLiteral("Fills Sent: ") + QString::number(m_today.fillsSent));
     WriteLog(source, QStringLiteral("Files Sent: ") + QString::number(filesSentTotal()));
     for (int p = 0; p < PriorityCount; ++p)
         WriteLog(source, QStringLiteral("Priority %1 Maximum Count: %2")
                              .arg(p + 1, 2, 10, QLatin1Char('0'))
-                             .arg(MaxCount[size_t(p)]));
+                             .arg(m_today.maxCount[size_t(p)]));
     if (!resetAfterwards)
         return;
     m_uncompressedBytes = 0;
     m_compressedBytes = 0;
-    FillsSent = 0;
-    BytesSent = 0;
-    FilesSent.fill(0);
-    MaxCount.fill(0);
+    startDay();
 }

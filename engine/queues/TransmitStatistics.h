@@ -16,12 +16,28 @@ class TransmitStatistics
 public:
     static constexpr int PriorityCount = 10;
 
+    // The counts since midnight.
+    struct Today
+    {
+        std::array<qint32, PriorityCount> filesSent = {}; // files started
+        std::array<qint32, PriorityCount> maxCount = {};  // longest queue seen at a file's start
+        qint32 fillsSent = 0;                             // fill insertions
+        qint64 bytesSent = 0;                             // packet bytes handed to the serial port
+    };
+
     TransmitStatistics(const EngineSettings &settings, LabelBoard &mainLabels);
 
+    const Today &today() const { return m_today; }
+    // Midnight: the day's counts start again from nothing.
+    void startDay() { m_today = {}; }
+
     void fileStarted(int index, qsizetype queueLength);
+    // A queue of queueLength files counts towards the longest of the day.
+    void queueLengthSeen(int index, qsizetype queueLength);
     // Start-up: each file whose sending goes on from before the restart counts as started.
     void countResumed(const QueueState &queues);
-    void fillInserted() { ++FillsSent; }
+    void fillInserted() { ++m_today.fillsSent; }
+    void packetSent(qint64 bytes) { m_today.bytesSent += bytes; }
     qint32 filesSentTotal() const;
 
     // An archive made of uncompressed bytes that took compressed bytes.
@@ -40,17 +56,15 @@ public:
     // The six-hourly lines; at midnight the daily counters start again.
     void logDaily(bool resetAfterwards);
 
-    std::array<qint32, PriorityCount> FilesSent = {}; // files started since midnight
-    std::array<qint32, PriorityCount> MaxCount = {};  // longest queue seen at a file's start since midnight
-    qint32 FillsSent = 0;                             // fill insertions since midnight
-    qint64 BytesSent = 0;                             // packet bytes handed to the serial port since midnight
+    // "Throughput = " + bits per second + " BPS".
+    QString throughputText() const;
 
 private:
-    QString throughputText() const;
     void showThroughput();
 
     const EngineSettings &m_settings;
     LabelBoard &m_labels;
+    Today m_today;
     float m_compressionRatio = 1.0f;
     qint64 m_uncompressedBytes = 0;
     qint64 m_compressedBytes = 0;

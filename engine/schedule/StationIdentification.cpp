@@ -6,10 +6,8 @@
 #include "EmwinPacket.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
-#include "Indicators.h"
-#include "LabelBoard.h"
-#include "MainLabels.h"
 #include "MorseTable.h"
+#include "QueueState.h"
 #include "RunTimeError.h"
 
 namespace {
@@ -19,11 +17,11 @@ const QString Location = QStringLiteral("SendCWID");
 
 } // namespace
 
-StationIdentification::StationIdentification(EngineSettings &settings, LabelBoard &mainLabels, ComPort &port,
+StationIdentification::StationIdentification(EngineSettings &settings, QueueState &queues, ComPort &port,
                                              TimerSwitch mainTimer, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-    , m_mainLabels(mainLabels)
+    , m_queues(queues)
     , m_port(port)
     , m_mainTimer(std::move(mainTimer))
 {
@@ -62,8 +60,7 @@ void StationIdentification::waitForIdleLine()
 void StationIdentification::startKeying()
 {
     m_phase = Phase::Keying;
-    m_mainLabels.setBackground(MainLabels::ActiveFile, Indicators::StationId);
-    m_mainLabels.setText(MainLabels::ActiveFile, QStringLiteral("Station ID"));
+    m_queues.setLineBreak(LineBreak::StationId);
     try {
         m_steps = prepareKeying();
     } catch (const RunTimeError &error) {
@@ -129,8 +126,7 @@ void StationIdentification::finish()
     if (m_keyedWholeText && m_settings.checked(Setting::LogProgram))
         WriteLog(QStringLiteral("CW ID"), QStringLiteral(" Sent - ") + m_text);
     m_settings.setText(Setting::TimeLeft, m_settings.text(Setting::CWIDTime));
-    m_mainLabels.setBackground(MainLabels::ActiveFile, Indicators::Resumed);
-    m_mainLabels.setText(MainLabels::ActiveFile, QString());
+    m_queues.setLineBreak(LineBreak::None);
     m_phase = Phase::Idle;
     m_mainTimer(true);
     emit finished();

@@ -9,7 +9,7 @@
 
 class ComPort;
 class EngineSettings;
-class LabelBoard;
+class QueueState;
 struct RunTimeError;
 
 // The station identification in Morse code: the transmitter is keyed on and off through
@@ -24,7 +24,7 @@ class StationIdentification : public QObject
 public:
     using TimerSwitch = std::function<void(bool enabled)>;
 
-    StationIdentification(EngineSettings &settings, LabelBoard &mainLabels, ComPort &port, TimerSwitch mainTimer,
+    StationIdentification(EngineSettings &settings, QueueState &queues, ComPort &port, TimerSwitch mainTimer,
                           QObject *parent = nullptr);
 
     // Starts an identification unless one is being sent; returns at once.
@@ -56,7 +56,7 @@ private:
     void runAfter(qint64 milliseconds, void (StationIdentification::*step)());
 
     EngineSettings &m_settings;
-    LabelBoard &m_mainLabels;
+    QueueState &m_queues;
     ComPort &m_port;
     TimerSwitch m_mainTimer;
     Phase m_phase = Phase::Idle;

@@ -10,6 +10,7 @@
 #include "StandInProgram.h"
 #include "TestEnvironment.h"
 #include "TransmitPort.h"
+#include "TransmitTimeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ private slots:
         QVERIFY(engine.isTimerActive());
         QCOMPARE(engine.labels().text("lblCompressionRatio"), "Compression = 1:1");
         QCOMPARE(engine.labels().text("lblThroughput"), "Throughput = 1200 BPS");
-        QCOMPARE(engine.mainTick().transmitStart(), env.clock.now());
+        QCOMPARE(engine.timeLimit().transmitStart(), env.clock.now());
         QVERIFY(env.messages.messages.isEmpty());
     }
 

@@ -33,11 +33,15 @@ private:
                 queues.append(6, name);
             queues.setSending(2, {"WARNING.TXT", 3, 7});
             TransmitStatistics &statistics = engine.statistics();
-            statistics.FilesSent[0] = 5;
-            statistics.FilesSent[2] = 4;
-            statistics.MaxCount[6] = 9;
-            statistics.FillsSent = 2;
-            statistics.BytesSent = 5 * 1116;
+            for (int file = 0; file < 5; ++file) {
+                statistics.fileStarted(0, 0);
+                statistics.packetSent(1116);
+            }
+            for (int file = 0; file < 4; ++file)
+                statistics.fileStarted(2, 0);
+            statistics.queueLengthSeen(6, 9);
+            statistics.fillInserted();
+            statistics.fillInserted();
             statistics.countCompression(3000, 1000);
             engine.settings().setText(Setting::TimeLeft, "12");
             engine.settings().setText(Setting::ComBaud, "1200");
@@ -70,6 +74,26 @@ private slots:
                  (QJsonObject{{"file", "WARNING.TXT"}, {"block", 3}, {"totalBlocks", 7}}));
         QCOMPARE(status["sending"].toObject(),
                  (QJsonObject{{"file", "WARNING.TXT"}, {"block", 3}, {"totalBlocks", 7}, {"priority", 3}}));
+    }
+
+    // The block on air, or the identification over it, as the status page and the
+    // systemd status line give it.
+    void onAir_inTheStatusAndTheSummary()
+    {
+        BusyEngine f;
+        QCOMPARE(f.status.status()["onAir"], QJsonValue(QJsonValue::Null));
+        QCOMPARE(f.status.summary(), "No Com Port Open, Throughput = 3600 BPS");
+
+        f.engine.queues().putOnAir(2, "WARNING.TXT", 3, 7);
+        QCOMPARE(f.status.status()["onAir"].toObject(),
+                 (QJsonObject{{"priority", 3}, {"file", "WARNING.TXT"}, {"block", 3}, {"totalBlocks", 7},
+                              {"lineBreak", "none"}}));
+        QCOMPARE(f.status.summary(), "No Com Port Open, WARNING.TXT, block 3 of 7, Throughput = 3600 BPS");
+
+        f.engine.queues().setLineBreak(LineBreak::StationId);
+        QCOMPARE(f.status.status()["onAir"].toObject()["lineBreak"].toString(), "stationId");
+        QCOMPARE(f.status.summary(), "No Com Port Open, Station ID, Throughput = 3600 BPS");
+        QCOMPARE(f.status.status()["portTrouble"].toString(), "No Com Port Open");
     }
 
     void status_statisticsPortAndFeed()

@@ -306,7 +306,7 @@ private slots:
         for (const QString name : {"A.TXT", "B.TXT", "C.TXT"})
             engine.queues().append(3, name);
         engine.queues().setSending(3, {"A.TXT", 1, 2});
-        engine.statistics().MaxCount[3] = 7;
+        engine.statistics().queueLengthSeen(3, 7);
 
         auto *mnuStatus = program.mainWindow()->findChild<QAction *>("mnuStatus");
         QVERIFY(mnuStatus);
@@ -331,7 +331,7 @@ private slots:
         }
 
         engine.queues().append(3, "D.TXT");
-        engine.statistics().MaxCount[3] = 8;
+        engine.statistics().queueLengthSeen(3, 8);
         env.clock.advance(frmStatus::UpdateIntervalMs - 1);
         QCOMPARE(label("lblPending_3"), "3");
         env.clock.advance(1);

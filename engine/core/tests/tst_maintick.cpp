@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "EngineStatus.h"
 #include "FakeEngineWindow.h"
 #include "MainTick.h"
 #include "QueueState.h"
@@ -9,10 +10,12 @@
 #include "TickDuties.h"
 #include "TransmitPort.h"
 #include "TransmitStatistics.h"
+#include "TransmitTimeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
@@ -40,9 +43,10 @@ struct TickFixture
     // duties: the tick alone by default, since the engine's own duties would unkey for
     // identifications; nullptr for the engine's own.
     // files: what lies under the program directory before the start, by relative path.
+    // missingPorts: the port numbers whose device is not there at the start.
     explicit TickFixture(const QDateTime &startTime, const QList<std::pair<QString, QString>> &stored = {},
                          std::unique_ptr<TickDuties> duties = std::make_unique<TickDuties>(),
-                         const QMap<QString, QByteArray> &files = {})
+                         const QMap<QString, QByteArray> &files = {}, const QSet<int> &missingPorts = {})
     {
         env.clock.setNow(startTime);
         for (const auto &[name, value] : stored)
@@ -53,6 +57,7 @@ struct TickFixture
             env.writeBytes(file.key(), file.value());
         }
         auto recording = std::make_unique<RecordingComPort>();
+        recording->missingPorts = missingPorts;
         port = recording.get();
         engine = std::make_unique<Engine>(env.programDir(), &env.errors, std::move(recording), std::move(duties));
         engine->start(window);
@@ -97,6 +102,19 @@ struct TickFixture
     RecordingComPort *port = nullptr;
     std::unique_ptr<Engine> engine;
 };
+
+// Files sent today, in place of what the engine counted so far: one of priority 1 from a
+// queue of 5, two of priority 3, four of priority 10, and a queue of 6 seen at priority 8.
+void countFilesOfADay(TransmitStatistics &statistics)
+{
+    statistics.startDay();
+    statistics.fileStarted(0, 5);
+    for (int file = 0; file < 2; ++file)
+        statistics.fileStarted(2, 0);
+    for (int file = 0; file < 4; ++file)
+        statistics.fileStarted(9, 0);
+    statistics.queueLengthSeen(7, 6);
+}
 
 QDateTime at(int hour, int minute, int second, int ms = 0)
 {
@@ -150,8 +168,8 @@ private slots:
         QCOMPARE(opened.size(), 2); // off before opening, on once open
         QVERIFY(opened.last().on);
         const QDateTime keyedAt = f.env.clock.now();
-        QCOMPARE(f.engine->mainTick().transmitStart(), keyedAt);
-        const MainTick::TransmitCycle transmitting = f.engine->mainTick().transmitCycle(keyedAt);
+        QCOMPARE(f.engine->timeLimit().transmitStart(), keyedAt);
+        const TransmitTimeLimit::Cycle transmitting = f.engine->timeLimit().cycle(keyedAt);
         QCOMPARE(transmitting.phase, "transmitting");
 
         f.tickUntil(at(10, 10, 0));
@@ -173,7 +191,7 @@ private slots:
         // The time left that the status page showed was the time the pause then took to begin.
         QCOMPARE(transmitting.secondsLeft, timeout->time.toSecsSinceEpoch() - keyedAt.toSecsSinceEpoch());
         const QDateTime pausedAt = f.env.clock.now();
-        const MainTick::TransmitCycle resting = f.engine->mainTick().transmitCycle(pausedAt);
+        const TransmitTimeLimit::Cycle resting = f.engine->timeLimit().cycle(pausedAt);
         QCOMPARE(resting.phase, "paused");
         QVERIFY(f.engine->isPausing());
         QCOMPARE(f.engine->labels().text("lblActivefile"), "Paused");
@@ -187,7 +205,7 @@ private slots:
         QCOMPARE(keyed.time.toSecsSinceEpoch() - unkeyed.time.toSecsSinceEpoch(), 11);
         QCOMPARE(resting.secondsLeft, keyed.time.toSecsSinceEpoch() - pausedAt.toSecsSinceEpoch());
         QVERIFY(keyed.time.addMSecs(-125).toSecsSinceEpoch() - unkeyed.time.toSecsSinceEpoch() <= 10);
-        QCOMPARE(f.engine->mainTick().transmitStart(), keyed.time);
+        QCOMPARE(f.engine->timeLimit().transmitStart(), keyed.time);
         // Nothing was sent while the transmitter rested, nor during the key-up delay.
         const auto firstAfter = std::find_if(f.port->events.cbegin(), f.port->events.cend(), [&](const Event &e) {
             return e.kind == Event::Kind::Write && e.time > unkeyed.time;
@@ -255,9 +273,9 @@ private slots:
         TickFixture f(boundary.addMSecs(-500));
         f.tickUntil(boundary.addMSecs(-100));
         TransmitStatistics &statistics = f.engine->statistics();
-        statistics.FillsSent = 3;
-        statistics.FilesSent = {1, 0, 2, 0, 0, 0, 0, 0, 0, 4};
-        statistics.MaxCount = {5, 0, 0, 0, 0, 0, 0, 6, 0, 0};
+        countFilesOfADay(statistics);
+        for (int fill = 0; fill < 3; ++fill)
+            statistics.fillInserted();
         f.engine->mainTick().holdPacket(SomePacket); // holds the queues off for this tick
         f.env.clock.setNow(boundary.addMSecs(10));
         f.engine->tick();
@@ -266,9 +284,9 @@ private slots:
         for (int p = 1; p <= 10; ++p)
             expected << QString("Priority %1 Maximum Count: %2").arg(p, 2, 10, QLatin1Char('0')).arg(p == 1 ? 5 : p == 8 ? 6 : 0);
         QCOMPARE(f.statsLines(), expected);
-        QCOMPARE(statistics.FillsSent, reset ? 0 : 3);
-        QCOMPARE(statistics.FilesSent[9], reset ? 0 : 4);
-        QCOMPARE(statistics.MaxCount[7], reset ? 0 : 6);
+        QCOMPARE(statistics.today().fillsSent, reset ? 0 : 3);
+        QCOMPARE(statistics.today().filesSent[9], reset ? 0 : 4);
+        QCOMPARE(statistics.today().maxCount[7], reset ? 0 : 6);
     }
 
     // A pause that locks onto 00:00 holds that tick's duties until it ends; they then run
@@ -279,8 +297,7 @@ private slots:
         TickFixture f(midnight.addSecs(-570), {{Setting::TxUpTime, "9"}, {Setting::TxDownTime, "10"}});
         f.tickUntil(midnight.addMSecs(-500));
         TransmitStatistics &statistics = f.engine->statistics();
-        statistics.FilesSent = {1, 0, 2, 0, 0, 0, 0, 0, 0, 4};
-        statistics.MaxCount = {5, 0, 0, 0, 0, 0, 0, 6, 0, 0};
+        countFilesOfADay(statistics);
 
         f.tickUntil(midnight.addSecs(1));
         QVERIFY(f.engine->isPausing());
@@ -294,8 +311,8 @@ private slots:
         QCOMPARE(lines.at(2), "Files Sent: 7");
         QCOMPARE(lines.at(3), "Priority 01 Maximum Count: 5");
         QCOMPARE(lines.at(10), "Priority 08 Maximum Count: 6");
-        QCOMPARE(statistics.FilesSent, (std::array<qint32, 10>{}));
-        QCOMPARE(statistics.MaxCount, (std::array<qint32, 10>{}));
+        QCOMPARE(statistics.today().filesSent, (std::array<qint32, 10>{}));
+        QCOMPARE(statistics.today().maxCount, (std::array<qint32, 10>{}));
     }
 
     void statistics_notLoggedAtOtherHours()
@@ -464,7 +481,7 @@ private slots:
         f.tickUntil(at(10, 0, 5));
         const QString journal = f.env.path("QmData/KvJournal.txt");
         QVERIFY(QFile::remove(journal));
-        const qint32 fillsBefore = f.engine->statistics().FillsSent;
+        const qint32 fillsBefore = f.engine->statistics().today().fillsSent;
 
         int writes = 0;
         while (f.env.clock.now() < at(10, 1, 5)) {
@@ -473,7 +490,7 @@ private slots:
                 ++writes;
             f.env.clock.advance(125);
         }
-        QVERIFY(f.engine->statistics().FillsSent - fillsBefore >= 3);
+        QVERIFY(f.engine->statistics().today().fillsSent - fillsBefore >= 3);
         QCOMPARE(writes, 0);
 
         f.env.writeBytes("QmData/KvPri3/PROD.TXT", "product");
@@ -489,10 +506,34 @@ private slots:
                       {{"QmData/KvJournal.txt", "KvJournal 1\nS 5 1 ABC.TXT\nQ 5 ABC.TXT\nQ 5 NEXT.TXT\n"},
                        {"QmData/KvSent/ABC.TXT", QByteArray(3000, 'a')},
                        {"QmData/KvXmit/NEXT.TXT", "next"}});
-        QCOMPARE(f.engine->queues().PriorityFile[4], "ABC.TXT");
-        QCOMPARE(f.engine->statistics().FilesSent[4], 1);
-        QCOMPARE(f.engine->statistics().MaxCount[4], 2);
+        QCOMPARE(f.engine->queues().sending(4).sentName, "ABC.TXT");
+        QCOMPARE(f.engine->statistics().today().filesSent[4], 1);
+        QCOMPARE(f.engine->statistics().today().maxCount[4], 2);
         QCOMPARE(f.engine->labels().text("lblFilesSent"), "1");
+    }
+
+    // A station started before its serial adapter is there takes files in and tries the
+    // port every two seconds, saying so in its status line; once the device is there the
+    // port opens and what was queued goes out.
+    void portMissingAtStartUp_opensOnceItAppearsAndTakesFilesInMeanwhile()
+    {
+        TickFixture f(at(10, 0, 0), {}, std::make_unique<TickDuties>(), {}, {1});
+        f.env.writeBytes("QmData/KvPri3/PROD.TXT", "product");
+        f.tickUntil(at(10, 0, 5));
+
+        QVERIFY(!f.port->isOpen());
+        QCOMPARE(f.engine->queues().entries(2), QStringList{"PROD.TXT"});
+        QVERIFY(f.port->writes().isEmpty());
+        QCOMPARE(f.engine->status().summary(),
+                 "Serial port COM1 cannot be opened: No such file or directory, retrying, Throughput = 1200 BPS");
+
+        f.port->missingPorts.clear();
+        f.tickUntil(at(10, 0, 9));
+        QVERIFY(f.engine->transmitPort().ComPortOpen());
+        QVERIFY(f.port->requestToSend());
+        QVERIFY(f.port->writtenBytes().contains("/PFPROD.TXT"));
+        QCOMPARE(f.env.logMessages("KvLog.txt", "Comm1"), QStringList{"Com Port # 1 (COM1) opened for transmit."});
+        QVERIFY2(!f.engine->status().summary().contains("Serial port"), qPrintable(f.engine->status().summary()));
     }
 };
 

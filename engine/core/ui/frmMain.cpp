@@ -112,7 +112,7 @@ QWidget *frmMain::buildQueues()
     for (int p = 0; p < 10; ++p) {
         auto *list = new QueueListView(queues);
         list->setObjectName(QStringLiteral("PriorityList_%1").arg(p));
-        list->setModel(&m_engine.queues().PriorityList[size_t(p)]);
+        list->setModel(m_engine.queues().listModel(p));
         connect(list, &QueueListView::deletePressed, this, [this, p](const QList<int> &rows) {
             QueueDeletion::deleteSelected(m_engine.queues(), QueueDirectories::transmit(m_engine.settings()), p, rows);
         });

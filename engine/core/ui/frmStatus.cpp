@@ -56,7 +56,7 @@ QLabel *frmStatus::addLabel(const QString &name, const QString &text, QWidget *p
 
 void frmStatus::timUpdate()
 {
-    for (const QueueStatusRow &row : QueueStatus::rows(m_queues, m_statistics.MaxCount)) {
+    for (const QueueStatusRow &row : QueueStatus::rows(m_queues, m_statistics.today().maxCount)) {
         const size_t index = size_t(row.queue - 1);
         lblPending[index]->setText(QString::number(row.pending));
         lblMaxWait[index]->setText(QString::number(row.maximumWaiting));

@@ -1,5 +1,4 @@
 #include "EngineSettings.h"
-#include "LabelBoard.h"
 #include "MakePacket.h"
 #include "OutputTestSupport.h"
 
@@ -20,7 +19,6 @@ private:
         TestEnvironment env;
         InstalledReporting reporting{env};
         EngineSettings settings{env.programDir()};
-        LabelBoard labels;
         PacketBlock block;
         QByteArray packet; // the last packet built
 
@@ -47,7 +45,7 @@ private:
         {
             block.CurrentFile = path;
             block.CurrentBlock = blockNumber;
-            if (const std::optional<QByteArray> built = MakePacket(block, settings, labels))
+            if (const std::optional<QByteArray> built = MakePacket(block, settings))
                 packet = *built;
         }
     };
@@ -126,16 +124,16 @@ private slots:
         QCOMPARE(world.block.TotalBlocks, qint32((size + 1023) / 1024));
     }
 
-    void makePacket_showsNameAndBlockNumbers()
+    void makePacket_givesNameAndBlockNumbers()
     {
         World world;
         world.make(world.makeFile("zfpsfoal.txt.2", 3000, 'x', utc(2026, 3, 2, 9, 0, 0)), 2);
-        QCOMPARE(world.labels.text("lblActivefile"), "ZFPSFOAL.TXT");
-        QCOMPARE(world.labels.text("lblBlkPktNum"), " 2");
-        QCOMPARE(world.labels.text("lblBlkPktTot"), " 3");
+        QCOMPARE(world.block.HeaderName, "ZFPSFOAL.TXT");
+        QCOMPARE(world.block.CurrentBlock, 2);
+        QCOMPARE(world.block.TotalBlocks, 3);
     }
 
-    void makePacket_noBlockToPack_leavesPacketAndLabels_data()
+    void makePacket_noBlockToPack_leavesPacket_data()
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<qint32>("block");
@@ -143,7 +141,7 @@ private slots:
         QTest::newRow("empty file") << qint64(0) << 1 << 0;
         QTest::newRow("block past the end") << qint64(1024) << 2 << 1;
     }
-    void makePacket_noBlockToPack_leavesPacketAndLabels()
+    void makePacket_noBlockToPack_leavesPacket()
     {
         QFETCH(qint64, size);
         QFETCH(qint32, block);
@@ -153,7 +151,6 @@ private slots:
         world.make(world.makeFile("ab.txt", size, 'A', utc(2026, 3, 2, 9, 0, 0)), block);
         QCOMPARE(world.block.TotalBlocks, totalBlocks);
         QCOMPARE(world.packet, QByteArray("earlier"));
-        QCOMPARE(world.labels.text("lblBlkPktNum"), QString());
         QVERIFY(world.env.readLines("KvLog.txt").isEmpty());
     }
 

@@ -2,6 +2,7 @@
 #include "LabelBoard.h"
 #include "OutputTestSupport.h"
 #include "RecordingComPort.h"
+#include "RunMode.h"
 #include "RunTimeError.h"
 #include "TransmitPort.h"
 
@@ -144,6 +145,57 @@ private slots:
         QCOMPARE(world.timerSwitches, QList<bool>{false});
         QVERIFY(world.env.readLines("KvLog.txt").isEmpty());
         QVERIFY(world.env.errors.shown.isEmpty());
+    }
+
+    // A device that is not there is tried again every two seconds, as a lost one is, and
+    // opens as a first open would once it appears; settings that name no port are not
+    // tried again. The log line of a service names the device.
+    void openComPort_portCannotBeOpened_triedAgainWhileTheSettingsAreValid_data()
+    {
+        QTest::addColumn<QString>("portCaption");
+        QTest::addColumn<QString>("baudCaption");
+        QTest::addColumn<QString>("trouble");
+        QTest::newRow("device missing") << "9" << "1200"
+                                        << "Serial port COM9 cannot be opened: No such file or directory, retrying";
+        QTest::newRow("port number 0") << "0" << "1200" << "Serial port Com Port # 0 cannot be opened: Invalid Port Number";
+        QTest::newRow("data rate not a number") << "9" << "fast"
+                                                << "Serial port Com Port # 9 cannot be opened: Invalid property value: fast,N,8,2";
+    }
+    void openComPort_portCannotBeOpened_triedAgainWhileTheSettingsAreValid()
+    {
+        QFETCH(QString, portCaption);
+        QFETCH(QString, baudCaption);
+        QFETCH(QString, trouble);
+        const bool retried = trouble.endsWith("retrying");
+        World world;
+        RunMode::setHeadless(true);
+        world.port.missingPorts.insert(9);
+        world.settings.setText(Setting::ComPort, portCaption);
+        world.settings.setText(Setting::ComBaud, baudCaption);
+        openAndKeyUp(world.transmit, world.env.clock);
+        RunMode::setHeadless(false);
+
+        QCOMPARE(world.transmit.trouble(), trouble);
+        QCOMPARE(world.transmit.isReopening(), retried);
+        const QStringList logged = world.env.logMessages("KvLog.txt", "ComPort");
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged[0].startsWith("Unable to open Com Port # " + portCaption + ". "), qPrintable(logged[0]));
+        QCOMPARE(logged[0].endsWith("; trying again every 2 seconds"), retried);
+        if (retried)
+            QVERIFY(logged[0].contains("COM9: No such file or directory"));
+
+        world.env.clock.advance(2 * TransmitPort::ReopenIntervalMs);
+        QCOMPARE(world.transmit.isReopening(), retried);
+        world.port.missingPorts.clear();
+        world.env.clock.advance(TransmitPort::ReopenIntervalMs + 300);
+        QCOMPARE(world.transmit.ComPortOpen(), retried);
+        QCOMPARE(world.port.requestToSend(), retried);
+        QCOMPARE(world.transmit.trouble().isEmpty(), retried);
+        QCOMPARE(world.timerSwitches, retried ? (QList<bool>{false, true}) : QList<bool>{false});
+        if (!retried)
+            return;
+        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 9 opened for transmit.");
+        QCOMPARE(world.env.logMessages("KvLog.txt", "Comm1"), QStringList{"Com Port # 9 (COM9) opened for transmit."});
     }
 
     void openComPort_afterFailure_recoversWhenThePortChanges()

@@ -97,7 +97,7 @@ private slots:
 
         QCOMPARE(s.f.bytes("KvPri10/FillFile.txt"), QByteArray("fill text"));
         QCOMPARE(QFileInfo(s.f.data("KvPri10/FillFile.txt")).lastModified(), s.f.env.clock.now());
-        QCOMPARE(s.statistics.FillsSent, 1);
+        QCOMPARE(s.statistics.today().fillsSent, 1);
     }
 
     void nothingToSend_missingFillFile_insertsNothingButCounts()
@@ -105,7 +105,7 @@ private slots:
         Sender s;
         s.tick();
         QCOMPARE(s.f.filesIn("KvPri10"), QStringList());
-        QCOMPARE(s.statistics.FillsSent, 1);
+        QCOMPARE(s.statistics.today().fillsSent, 1);
     }
 
     void threeBlockFile_sentBlockByBlockThenFreed()
@@ -128,14 +128,14 @@ private slots:
         QCOMPARE(s.tick(), QString());
         QCOMPARE(s.queues.entries(3), QStringList());
         QCOMPARE(s.labels.text("lblSending_3"), "Priority 4");
-        QCOMPARE(s.queues.PriorityFile[3], QString());
-        QCOMPARE(s.queues.PriorityBlock[3], 1);
-        QCOMPARE(s.statistics.FilesSent[3], 1);
+        QCOMPARE(s.queues.sending(3).sentName, QString());
+        QCOMPARE(s.queues.sending(3).nextBlock, 1);
+        QCOMPARE(s.statistics.today().filesSent[3], 1);
         for (const QString &label : QStringList{"lblActivefile", "lblBlkPktNum", "lblBlkPktTot"})
             QCOMPARE(s.labels.text(label), QString());
         QCOMPARE(s.f.filesIn("KvXmit"), QStringList());
         QCOMPARE(s.f.filesIn("KvSent"), QStringList{"ZFPSFOCA.TXT"});
-        QCOMPARE(s.statistics.FillsSent, 0);
+        QCOMPARE(s.statistics.today().fillsSent, 0);
     }
 
     void startOfFile_stampsSentCopyAndLogsQueuedTime()
@@ -184,11 +184,11 @@ private slots:
 
         QCOMPARE(s.ticks(2), (QStringList{"URGENT.TXT 1", "URGENT.TXT 2"}));
         QCOMPARE(s.labels.text("lblSending_4"), "Sending LONG.TXT: 7 of 20");
-        QCOMPARE(s.queues.PriorityBlock[4], 8);
+        QCOMPARE(s.queues.sending(4).nextBlock, 8);
         QCOMPARE(s.ticks(3), (QStringList{"", "LONG.TXT 8", "LONG.TXT 9"}));
         QCOMPARE(s.labels.text("lblSending_0"), "Priority 1");
-        QCOMPARE(s.statistics.FilesSent[0], 1);
-        QCOMPARE(s.statistics.FilesSent[4], 1);
+        QCOMPARE(s.statistics.today().filesSent[0], 1);
+        QCOMPARE(s.statistics.today().filesSent[4], 1);
     }
 
     void queueOrder_twoFilesOfPriority2BeforeOneOfPriority3()
@@ -198,7 +198,7 @@ private slots:
         s.queue(2, "A.TXT", blocks(2));
         s.queue(2, "B.TXT", blocks(1));
         QCOMPARE(s.ticks(8), (QStringList{"A.TXT 1", "A.TXT 2", "", "B.TXT 1", "", "C.TXT 1", "", ""}));
-        QCOMPARE(s.statistics.FillsSent, 1);
+        QCOMPARE(s.statistics.today().fillsSent, 1);
     }
 
     void holdOff_outputBufferAndPendingPacket_data()
@@ -223,8 +223,8 @@ private slots:
 
         QCOMPARE(packet, built ? QByteArray("ABC.TXT 1") : pending);
         QCOMPARE(s.labels.text("lblSending_0"), built ? "Sending ABC.TXT: 1 of 2" : "Priority 1");
-        QCOMPARE(s.statistics.FilesSent[0], built ? 1 : 0);
-        QCOMPARE(s.statistics.FillsSent, 0);
+        QCOMPARE(s.statistics.today().filesSent[0], built ? 1 : 0);
+        QCOMPARE(s.statistics.today().fillsSent, 0);
     }
 
     void fileWithoutBlocks_finishesOnItsFirstCallWithoutPacket_data()
@@ -246,7 +246,7 @@ private slots:
 
         QCOMPARE(s.queues.entries(5), QStringList{"NEXT.TXT"});
         QCOMPARE(s.labels.text("lblSending_5"), "Priority 6");
-        QCOMPARE(s.statistics.FilesSent[5], 1);
+        QCOMPARE(s.statistics.today().filesSent[5], 1);
         QCOMPARE(s.tick(), "NEXT.TXT 1");
     }
 
@@ -261,8 +261,8 @@ private slots:
         QCOMPARE(s.ticks(5), (QStringList{"b 1", "b 2", "", "a 3", ""}));
         QCOMPARE(s.labels.text("lblSending_1"), "Priority 2");
         QCOMPARE(s.labels.text("lblSending_4"), "Priority 5");
-        QCOMPARE(s.statistics.FilesSent[1], 1);
-        QCOMPARE(s.statistics.FilesSent[4], 1);
+        QCOMPARE(s.statistics.today().filesSent[1], 1);
+        QCOMPARE(s.statistics.today().filesSent[4], 1);
     }
 
     void purgedFile_olderSentCopyOfTheSameName_isNotSentInItsPlace()
@@ -314,13 +314,13 @@ private slots:
         for (int i = 1; i <= 6; ++i)
             s.queue(8, "P8." + QString::number(i), blocks(1));
         s.tick();
-        QCOMPARE(s.statistics.MaxCount[7], 6);
+        QCOMPARE(s.statistics.today().maxCount[7], 6);
         s.ticks(2);
         QCOMPARE(s.queues.entries(7).size(), 5);
-        QCOMPARE(s.statistics.MaxCount[7], 6);
+        QCOMPARE(s.statistics.today().maxCount[7], 6);
         for (int index = 0; index < 10; ++index) {
             if (index != 7)
-                QCOMPARE(s.statistics.MaxCount[size_t(index)], 0);
+                QCOMPARE(s.statistics.today().maxCount[size_t(index)], 0);
         }
     }
 

@@ -73,17 +73,15 @@ private slots:
         f.put("KvXmit/NEXT.TXT");
         queues.append(4, "ABC.TXT");
         queues.append(4, "NEXT.TXT");
-        queues.setSending(4, {"ABC.TXT", 6, 20});
-        queues.PriorityFile[4] = "ABC.TXT.1";
-        queues.PriorityBlock[4] = 7;
+        queues.setSending(4, {"ABC.TXT", 6, 20, "ABC.TXT.1", 7});
         journal.saveIfChanged();
         if (cleanStop)
             journal.saveAtStop(true);
 
         Restart restart(f);
         QCOMPARE(restart.queues.entries(4), (QStringList{"ABC.TXT", "NEXT.TXT"}));
-        QCOMPARE(restart.queues.PriorityFile[4], "ABC.TXT.1");
-        QCOMPARE(restart.queues.PriorityBlock[4], block);
+        QCOMPARE(restart.queues.sending(4).sentName, "ABC.TXT.1");
+        QCOMPARE(restart.queues.sending(4).nextBlock, block);
         QCOMPARE(restart.labels.text("lblSending_4"), "Sending ABC.TXT: " + QString::number(block));
     }
 
@@ -210,8 +208,7 @@ private slots:
         journal.restore();
         f.put("KvSent/ABC.TXT");
         queues.append(4, "ABC.TXT");
-        queues.setSending(4, {"ABC.TXT", 1, 3});
-        queues.PriorityFile[4] = "ABC.TXT";
+        queues.setSending(4, {"ABC.TXT", 1, 3, "ABC.TXT"});
         for (int i = 0; i < 40; ++i) {
             const QString name = QStringLiteral("WAITING%1.TXT").arg(i);
             f.put("KvXmit/" + name);
@@ -224,7 +221,7 @@ private slots:
             f.put("KvXmit/LATE.TXT");
             queues.append(4, "LATE.TXT");
             journal.saveIfChanged();
-            queues.PriorityBlock[4] = 3;
+            queues.setSending(4, {"ABC.TXT", 2, 3, "ABC.TXT", 3});
             queues.append(4, "LATER.TXT");
             journal.saveIfChanged();
             journal.saveAtStop(true);
@@ -237,7 +234,7 @@ private slots:
         QVERIFY(logged[0].endsWith("; the last journal is kept"));
 
         Restart restart(f);
-        QCOMPARE(restart.queues.PriorityFile[4], "ABC.TXT");
+        QCOMPARE(restart.queues.sending(4).sentName, "ABC.TXT");
         QCOMPARE(restart.queues.entries(4).first(), "ABC.TXT");
         QCOMPARE(restart.queues.entries(4).size(), 41);
         QCOMPARE(restart.queues.entries(9), QStringList{"LATE.TXT"}); // not named by the kept journal

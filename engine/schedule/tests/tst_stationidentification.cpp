@@ -7,6 +7,7 @@
 #include "RegistryStore.h"
 #include "SettingNames.h"
 #include "TestEnvironment.h"
+#include "TransmitTimeLimit.h"
 
 #include <QFile>
 #include <QTest>
@@ -245,12 +246,12 @@ private slots:
                                                 {Setting::TxDownTime, "10"}});
         f.runUntil(at(10, 2, 1));
         QVERIFY(f.engine->isPausing());
-        QCOMPARE(f.engine->mainTick().transmitCycle(f.env.clock.now()).phase, "paused");
+        QCOMPARE(f.engine->timeLimit().cycle(f.env.clock.now()).phase, "paused");
         f.engine->sendMorseIdentification();
 
         while (f.engine->isPausing()) {
             QVERIFY(f.env.clock.now() < at(10, 2, 30));
-            if (f.engine->mainTick().transmitCycle(f.env.clock.now()).phase == "paused")
+            if (f.engine->timeLimit().cycle(f.env.clock.now()).phase == "paused")
                 QVERIFY2(!f.port->requestToSend(), qPrintable(f.env.clock.now().toString("hh:mm:ss.zzz")));
             f.runUntil(f.env.clock.now().addMSecs(125));
         }
