@@ -81,9 +81,6 @@ void EngineSettings::setText(const QString &name, const QString &value)
     m_fields.insert(name, value);
     refreshViews(name);
     emit textChanged(name, value);
-    // A new identification interval starts its countdown afresh.
-    if (name == Setting::CWIDTime)
-        setText(Setting::TimeLeft, value);
     // At most one ingest program is started: ticking one clears the other.
     if (name == Setting::Drumlake && checked(name))
         setText(Setting::Zintar, boolText(false));

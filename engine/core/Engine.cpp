@@ -14,6 +14,7 @@
 #include "TransmitPort.h"
 #include "ErrorReport.h"
 #include "FolderPurger.h"
+#include "IdentificationCountdown.h"
 #include "IngestLauncher.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
@@ -76,8 +77,9 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_statistics = std::make_unique<TransmitStatistics>(m_settings, m_labels);
     m_activity = std::make_unique<ActivityIndicator>(m_labels);
     m_schedule = std::make_unique<Schedule>(programDir);
-    m_identification = std::make_unique<StationIdentification>(m_settings, m_labels, *m_comPort,
-                                                                [this](bool enabled) { switchMainTimer(enabled); });
+    m_countdown = std::make_unique<IdentificationCountdown>(m_settings);
+    m_identification = std::make_unique<StationIdentification>(
+        m_settings, *m_countdown, m_labels, *m_comPort, [this](bool enabled) { switchMainTimer(enabled); });
     m_blockCompression = std::make_unique<BlockCompression>(m_settings, *m_queues, *m_statistics);
     m_fileCompression = std::make_unique<FileCompression>(m_settings, *m_statistics);
     m_duties = duties ? std::move(duties)
@@ -90,7 +92,7 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
         [this] { return m_comPort->outBufferCount(); });
     m_tick = std::make_unique<MainTick>(MainTick::Parts{m_settings, m_labels, *m_transmitPort, *m_feed, *m_intake,
                                                         *m_promotion, *m_sending, *m_statistics, *m_activity,
-                                                        *m_duties});
+                                                        *m_duties, *m_countdown});
     m_launcher = std::make_unique<IngestLauncher>(programDir, SiblingWindows::forThisDisplay());
     m_status = std::make_unique<EngineStatus>(*this);
     m_statusListener = std::make_unique<StatusListener>(*m_status);
@@ -188,7 +190,7 @@ void Engine::sendMorseIdentification()
         return;
     }
     m_identification->sendIdentification();
-    m_settings.setText(Setting::TimeLeft, m_settings.text(Setting::CWIDTime));
+    m_countdown->restart();
 }
 
 void Engine::tick()

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class IdentificationCountdown;
 class ActivityIndicator;
 class BlockCompression;
 class FileCompression;
@@ -86,6 +87,7 @@ public:
     MainTick &mainTick() { return *m_tick; }
     const FeedSender &feed() const { return *m_feed; }
     Schedule &schedule() { return *m_schedule; }
+    IdentificationCountdown &identificationCountdown() { return *m_countdown; }
     BlockCompression &blockCompression() { return *m_blockCompression; }
     const IngestLauncher &ingestLauncher() const { return *m_launcher; }
     // The status page's port, 0 while it is off.
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<TransmitStatistics> m_statistics;
     std::unique_ptr<ActivityIndicator> m_activity;
     std::unique_ptr<Schedule> m_schedule;
+    std::unique_ptr<IdentificationCountdown> m_countdown;
     std::unique_ptr<StationIdentification> m_identification;
     std::unique_ptr<BlockCompression> m_blockCompression;
     std::unique_ptr<FileCompression> m_fileCompression;

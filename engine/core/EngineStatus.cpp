@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Engine.h"
+#include "IdentificationCountdown.h"
 #include "FeedSender.h"
 #include "MainTick.h"
 #include "MetricsText.h"
@@ -67,7 +68,7 @@ QJsonObject EngineStatus::status() const
         {"packetHost", m_engine.settings().packetHost()},
         {"feedSequence", m_engine.mainTick().feedSequence()},
         {"feedDatagramsSent", m_engine.feed().datagramsSent()},
-        {"minutesToIdentification", m_engine.settings().number(Setting::TimeLeft)},
+        {"minutesToIdentification", m_engine.identificationCountdown().minutesLeft()},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ComPort.h"
 #include "EngineSettings.h"
+#include "IdentificationCountdown.h"
 #include "ErrorReport.h"
 #include "FeedDatagram.h"
 #include "FeedSender.h"
@@ -14,7 +15,6 @@
 #include "PrioritySending.h"
 #include "QueuePromotion.h"
 #include "RunTimeError.h"
-#include "TextValues.h"
 #include "TickDuties.h"
 #include "TransmitPort.h"
 #include "TransmitStatistics.h"
@@ -45,13 +45,6 @@ qint64 minuteBoundaries(const QDateTime &from, const QDateTime &to)
 qint64 secondBoundaries(const QDateTime &from, const QDateTime &to)
 {
     return wholeSeconds(to) - wholeSeconds(from);
-}
-
-// A number with its sign position: a blank before a value that is not negative.
-QString signedText(double value)
-{
-    const QString digits = TextValues::decimalText(value);
-    return value < 0 ? digits : QStringLiteral(" ") + digits;
 }
 
 } // namespace
@@ -182,19 +175,16 @@ void MainTick::countDownIdentification(int s)
 {
     if (s != 30)
         return;
-    EngineSettings &settings = m_parts.settings;
-    const double left = settings.number(Setting::TimeLeft) - 1;
-    settings.setText(Setting::TimeLeft, left < 0 ? QStringLiteral("0") : signedText(left));
+    m_parts.countdown.minutePassed();
 }
 
 void MainTick::identifyWhenDue()
 {
-    EngineSettings &settings = m_parts.settings;
     const bool asked = std::exchange(m_identificationAsked, false);
-    if (!asked && (settings.number(Setting::CWIDTime) <= 0 || settings.number(Setting::TimeLeft) != 0))
+    if (!asked && !m_parts.countdown.isDue())
         return;
     m_parts.duties.identifyStation();
-    settings.setText(Setting::TimeLeft, settings.text(Setting::CWIDTime));
+    m_parts.countdown.restart();
 }
 
 bool MainTick::timeLimitExpired(const QDateTime &now) const

@@ -9,6 +9,7 @@
 class ActivityIndicator;
 class EngineSettings;
 class FeedSender;
+class IdentificationCountdown;
 class IngestScan;
 class LabelBoard;
 class PrioritySending;
@@ -37,6 +38,7 @@ public:
         TransmitStatistics &statistics;
         ActivityIndicator &activity;
         TickDuties &duties;
+        IdentificationCountdown &countdown;
     };
 
     // Where the transmit time limit's cycle stands: transmitting towards the next pause,

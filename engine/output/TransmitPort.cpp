@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-TransmitPort::TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
+TransmitPort::TransmitPort(ComPort &port, const EngineSettings &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
                            QObject *parent)
     : QObject(parent)
     , m_port(port)
@@ -41,7 +41,7 @@ void TransmitPort::OpenComPort()
     } catch (const RunTimeError &error) {
         const QString message = QStringLiteral("Unable to open Com Port # ") + portCaption + u'.';
         m_mainLabels.setText(MainLabels::DataRate, message);
-        m_settings.setText(Setting::CommMessage, message);
+        setPortMessage(message);
         // Without a screen nobody reads the label: the operator of a service reads the log.
         if (RunMode::headless()) {
             const QString line = message + u' ' + error.description;
@@ -68,8 +68,7 @@ void TransmitPort::afterKeyUpDelay(std::function<void()> then)
 void TransmitPort::finishKeyUp(const QString &portCaption)
 {
     m_keyingUp = false;
-    m_settings.setText(Setting::CommMessage,
-                       QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
+    setPortMessage(QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
     m_comPortOpen = m_port.isOpen();
     m_mainTimer(true);
     emit keyedUp();
@@ -162,4 +161,10 @@ void TransmitPort::finishReopen()
     WriteLog(QStringLiteral("Comm1"),
              QStringLiteral("Com Port # ") + m_settings.text(Setting::ComPort) + QStringLiteral(" opened again for transmit."));
     m_port.resendUnsent();
+}
+
+void TransmitPort::setPortMessage(const QString &message)
+{
+    m_portMessage = message;
+    emit portMessageChanged(message);
 }

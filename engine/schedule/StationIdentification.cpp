@@ -3,7 +3,7 @@
 #include "ActivityLog.h"
 #include "Clock.h"
 #include "ComPort.h"
-#include "EmwinPacket.h"
+#include "IdentificationCountdown.h"
 #include "EngineSettings.h"
 #include "ErrorReport.h"
 #include "Indicators.h"
@@ -19,10 +19,12 @@ const QString Location = QStringLiteral("SendCWID");
 
 } // namespace
 
-StationIdentification::StationIdentification(EngineSettings &settings, LabelBoard &mainLabels, ComPort &port,
-                                             TimerSwitch mainTimer, QObject *parent)
+StationIdentification::StationIdentification(const EngineSettings &settings, IdentificationCountdown &countdown,
+                                             LabelBoard &mainLabels, ComPort &port, TimerSwitch mainTimer,
+                                             QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_countdown(countdown)
     , m_mainLabels(mainLabels)
     , m_port(port)
     , m_mainTimer(std::move(mainTimer))
@@ -80,7 +82,7 @@ QList<MorseKeying::KeyStep> StationIdentification::prepareKeying()
 {
     setKey(false);
     m_text = m_settings.text(Setting::CWIDText).toUpper();
-    m_settings.setText(Setting::LastId, EmwinPacket::fileDateText(Clock::current().now()));
+    m_countdown.identified(Clock::current().now());
     const MorseTable table = MorseTable::read(m_settings.programDir() + QStringLiteral("/KvMorse.txt"));
     const MorseKeying::Elements elements = MorseKeying::elementString(m_text, table);
     if (!elements.missing.isEmpty())
@@ -128,7 +130,6 @@ void StationIdentification::finish()
 {
     if (m_keyedWholeText && m_settings.checked(Setting::LogProgram))
         WriteLog(QStringLiteral("CW ID"), QStringLiteral(" Sent - ") + m_text);
-    m_settings.setText(Setting::TimeLeft, m_settings.text(Setting::CWIDTime));
     m_mainLabels.setBackground(MainLabels::ActiveFile, Indicators::Resumed);
     m_mainLabels.setText(MainLabels::ActiveFile, QString());
     m_phase = Phase::Idle;

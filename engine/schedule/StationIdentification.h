@@ -9,6 +9,7 @@
 
 class ComPort;
 class EngineSettings;
+class IdentificationCountdown;
 class LabelBoard;
 struct RunTimeError;
 
@@ -24,8 +25,8 @@ class StationIdentification : public QObject
 public:
     using TimerSwitch = std::function<void(bool enabled)>;
 
-    StationIdentification(EngineSettings &settings, LabelBoard &mainLabels, ComPort &port, TimerSwitch mainTimer,
-                          QObject *parent = nullptr);
+    StationIdentification(const EngineSettings &settings, IdentificationCountdown &countdown, LabelBoard &mainLabels,
+                          ComPort &port, TimerSwitch mainTimer, QObject *parent = nullptr);
 
     // Starts an identification unless one is being sent; returns at once.
     void sendIdentification();
@@ -55,7 +56,8 @@ private:
     // Runs step after milliseconds unless the identification has moved on or was abandoned.
     void runAfter(qint64 milliseconds, void (StationIdentification::*step)());
 
-    EngineSettings &m_settings;
+    const EngineSettings &m_settings;
+    IdentificationCountdown &m_countdown;
     LabelBoard &m_mainLabels;
     ComPort &m_port;
     TimerSwitch m_mainTimer;

@@ -39,7 +39,7 @@ private:
             statistics.FillsSent = 2;
             statistics.BytesSent = 5 * 1116;
             statistics.countCompression(3000, 1000);
-            engine.settings().setText(Setting::TimeLeft, "12");
+            engine.settings().setText(Setting::CWIDTime, "12");
             engine.settings().setText(Setting::ComBaud, "1200");
             engine.settings().setText(Setting::TxUpTime, "0");
         }

@@ -42,7 +42,7 @@ private slots:
         openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(world.transmit.ComPortOpen());
-        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.transmit.portMessage(), "Com Port # 3 opened for transmit.");
         QCOMPARE(world.timerSwitches, (QList<bool>{false, true}));
         QVERIFY(world.port.requestToSend());
         QVERIFY(world.port.dataTerminalReady());
@@ -138,7 +138,7 @@ private slots:
 
         const QString expected = "Unable to open Com Port # " + portCaption + ".";
         QCOMPARE(world.labels.text("lblDataRate"), expected);
-        QCOMPARE(world.settings.text(Setting::CommMessage), expected);
+        QCOMPARE(world.transmit.portMessage(), expected);
         QVERIFY(!world.transmit.ComPortOpen());
         QVERIFY(!world.port.isOpen());
         QCOMPARE(world.timerSwitches, QList<bool>{false});
@@ -156,7 +156,7 @@ private slots:
         openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(world.transmit.ComPortOpen());
-        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.transmit.portMessage(), "Com Port # 3 opened for transmit.");
         QCOMPARE(world.timerSwitches, (QList<bool>{false, false, true}));
     }
 
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(world.port.isOpen());
         QCOMPARE(world.port.events.size(), eventsBefore);
         QCOMPARE(world.timerSwitches, (QList<bool>{false, true, false}));
-        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.transmit.portMessage(), "Com Port # 3 opened for transmit.");
     }
 
     void openComPort_changedParameter_closesAndReopens()

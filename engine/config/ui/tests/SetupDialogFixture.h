@@ -19,7 +19,7 @@ struct SetupDialogFixture
         , lists(env.programDir())
         , schedule(env.programDir())
         , waiting(waitingFiles)
-        , dialog(settings, lists, schedule, waiting, {[] { return true; }, [] {}}, nullptr)
+        , dialog(settings, lists, schedule.editing({}), waiting, {[] { return true; }, [] {}}, nullptr)
     {
     }
 
