@@ -2,7 +2,7 @@
 
 #include "ActivityLog.h"
 #include "ComPort.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "LabelBoard.h"
 #include "StatusSettings.h"
 #include "TickDuties.h"
@@ -53,7 +53,8 @@ public:
     static QString caption() { return QStringLiteral("EMWIN ReTransmission Engine - By Quellmark"); }
     static QString title() { return QStringLiteral("Kestrova"); }
 
-    EngineSettings &settings() { return m_settings; }
+    EngineSetupForm &settings() { return m_settings; }
+    const EngineConfig &config() const { return m_config; }
     LabelBoard &labels() { return m_labels; }
     QString programDir() const { return m_settings.programDir(); }
     QString logPath() const { return programDir() + QStringLiteral("/KvLog.txt"); }
@@ -104,7 +105,8 @@ private:
     void startPurger();
     QString exportFilePath() const { return programDir() + QStringLiteral("/QmRegSet.txt"); }
 
-    EngineSettings m_settings;
+    EngineSetupForm m_settings;
+    const EngineConfig &m_config = m_settings.config();
     LabelBoard m_labels;
     ActivityLog m_log;
     std::unique_ptr<FolderPurger> m_purger;

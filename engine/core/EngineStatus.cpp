@@ -65,7 +65,7 @@ QJsonObject EngineStatus::status() const
                      {"reopening", port.isReopening()},
                      {"paused", m_engine.isPausing()}}},
         {"transmitCycle", transmitCycleJson(m_engine.mainTick().transmitCycle(Clock::current().now()))},
-        {"packetHost", m_engine.settings().packetHost()},
+        {"packetHost", m_engine.config().PacketHost},
         {"feedSequence", m_engine.mainTick().feedSequence()},
         {"feedDatagramsSent", m_engine.feed().datagramsSent()},
         {"minutesToIdentification", m_engine.identificationCountdown().minutesLeft()},

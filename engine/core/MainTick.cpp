@@ -3,7 +3,7 @@
 #include "ActivityIndicator.h"
 #include "Clock.h"
 #include "ComPort.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "IdentificationCountdown.h"
 #include "ErrorReport.h"
 #include "FeedDatagram.h"
@@ -97,11 +97,11 @@ void MainTick::run()
     guarded([&] { showDiagnostics(s, now); });
     if (!m_parts.transmitPort.ComPortOpen()) {
         m_parts.labels.setText(MainLabels::DataRate, QStringLiteral("No Com Port Open"));
-        if (m_parts.transmitPort.isReopening() && !m_parts.settings.ingestPath().isEmpty())
+        if (m_parts.transmitPort.isReopening() && !m_parts.config.ingestDirectory().isEmpty())
             withoutPort(s, now);
         return;
     }
-    if (m_parts.settings.ingestPath().isEmpty())
+    if (m_parts.config.ingestDirectory().isEmpty())
         return;
     countDownIdentification(s);
     guarded([&] { identifyWhenDue(); });
@@ -189,14 +189,14 @@ void MainTick::identifyWhenDue()
 
 bool MainTick::timeLimitExpired(const QDateTime &now) const
 {
-    const double transmitMinutes = m_parts.settings.transmitTiming().upMinutes;
+    const double transmitMinutes = m_parts.config.transmitTiming().upMinutes;
     return transmitMinutes > 0 && m_parts.transmitPort.port().requestToSend()
         && double(minuteBoundaries(TransmitStart, now)) > transmitMinutes;
 }
 
 MainTick::TransmitCycle MainTick::transmitCycle(const QDateTime &now) const
 {
-    const TransmitTiming timing = m_parts.settings.transmitTiming();
+    const TransmitTiming timing = m_parts.config.transmitTiming();
     const qint64 start = wholeSeconds(TransmitStart);
     const qint64 elapsed = wholeSeconds(now);
     switch (m_pause) {
@@ -222,7 +222,7 @@ bool MainTick::continuePause()
 {
     LabelBoard &labels = m_parts.labels;
     ComPort &port = m_parts.transmitPort.port();
-    const TransmitTiming timing = m_parts.settings.transmitTiming();
+    const TransmitTiming timing = m_parts.config.transmitTiming();
     const QDateTime now = Clock::current().now();
     if (m_pause == Pause::Draining) {
         // A port that fails while draining has nothing left to drain.
@@ -303,7 +303,7 @@ void MainTick::sendPendingPacket()
         m_parts.transmitPort.port().write(packet);
         m_parts.statistics.BytesSent += packet.size();
     });
-    if (m_parts.settings.packetHost()) {
+    if (m_parts.config.PacketHost) {
         guarded([&] { m_parts.feed.sendPacket(FeedSequence, packet); });
         // A datagram that failed still used its number: the server sees the gap.
         FeedSequence = FeedDatagram::nextSequence(FeedSequence);

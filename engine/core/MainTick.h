@@ -7,8 +7,8 @@
 #include <optional>
 
 class ActivityIndicator;
-class EngineSettings;
 class FeedSender;
+struct EngineConfig;
 class IdentificationCountdown;
 class IngestScan;
 class LabelBoard;
@@ -28,7 +28,7 @@ public:
     // What the tick drives, all owned by the engine.
     struct Parts
     {
-        EngineSettings &settings;
+        const EngineConfig &config;
         LabelBoard &labels;
         TransmitPort &transmitPort;
         FeedSender &feed;

@@ -2,7 +2,7 @@
 
 #include "ActivityLog.h"
 #include "EmwinPacket.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "ErrorReport.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
@@ -22,7 +22,7 @@ QString withoutTrailingBlanks(QString text)
 
 } // namespace
 
-std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings, LabelBoard &mainLabels)
+std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineConfig &settings, LabelBoard &mainLabels)
 {
     block.TotalBlocks = 0;
     // A name may hold control characters, which would break the header's fixed layout and
@@ -50,7 +50,7 @@ std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &s
         return std::nullopt;
     }
 
-    if (settings.checked(Setting::LogProgram))
+    if (settings.LogProgram)
         WriteLog(QStringLiteral("Packet Sent"), QStringLiteral("%1 %2/%3")
                                                     .arg(withoutTrailingBlanks(name))
                                                     .arg(block.CurrentBlock)

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "ComPort.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "ActivityLog.h"
 #include "ErrorReport.h"
 #include "LabelBoard.h"
@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-TransmitPort::TransmitPort(ComPort &port, const EngineSettings &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
+TransmitPort::TransmitPort(ComPort &port, const EngineSetupForm &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
                            QObject *parent)
     : QObject(parent)
     , m_port(port)
@@ -35,7 +35,7 @@ void TransmitPort::OpenComPort()
     if (!m_portSettings.complete())
         return;
 
-    const QString portCaption = m_settings.text(Setting::ComPort);
+    const QString portCaption = m_settings.config().ComPort;
     try {
         openAndKey();
     } catch (const RunTimeError &error) {
@@ -57,7 +57,7 @@ void TransmitPort::OpenComPort()
 void TransmitPort::afterKeyUpDelay(std::function<void()> then)
 {
     const quint64 opening = m_openings;
-    Clock::current().callAfter(int(std::max<qint64>(0, m_settings.transmitTiming().keyUpDelayMs)), this,
+    Clock::current().callAfter(int(std::max<qint64>(0, m_settings.config().transmitTiming().keyUpDelayMs)), this,
                                [this, opening, then = std::move(then)] {
                                    if (opening == m_openings)
                                        then();
@@ -118,7 +118,7 @@ void TransmitPort::portLost(int number, const QString &description)
     const bool wasInUse = m_comPortOpen || m_reopening;
     m_comPortOpen = false;
     ReportError(RunTimeError(number, description, QStringLiteral("ComPort")), QStringLiteral("frmMain"),
-                QStringLiteral("Comm1"), QStringLiteral(" Com Port # ") + m_settings.text(Setting::ComPort));
+                QStringLiteral("Comm1"), QStringLiteral(" Com Port # ") + m_settings.config().ComPort);
     if (!wasInUse)
         return;
     forgetKeyUp();
@@ -159,7 +159,7 @@ void TransmitPort::finishReopen()
     if (!m_comPortOpen)
         return;
     WriteLog(QStringLiteral("Comm1"),
-             QStringLiteral("Com Port # ") + m_settings.text(Setting::ComPort) + QStringLiteral(" opened again for transmit."));
+             QStringLiteral("Com Port # ") + m_settings.config().ComPort + QStringLiteral(" opened again for transmit."));
     m_port.resendUnsent();
 }
 

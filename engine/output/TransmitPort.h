@@ -8,7 +8,7 @@
 #include <functional>
 
 class ComPort;
-class EngineSettings;
+class EngineSetupForm;
 class LabelBoard;
 
 // The engine's use of its transmit port: opening it with the settings dialog's five
@@ -21,7 +21,7 @@ class TransmitPort : public QObject
 public:
     using TimerSwitch = std::function<void(bool enabled)>;
 
-    TransmitPort(ComPort &port, const EngineSettings &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
+    TransmitPort(ComPort &port, const EngineSetupForm &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
                  QObject *parent = nullptr);
 
     // (Re)opens the port and keys the transmitter; shows the outcome on the main window
@@ -64,7 +64,7 @@ private:
     void setPortMessage(const QString &message);
 
     ComPort &m_port;
-    const EngineSettings &m_settings;
+    const EngineSetupForm &m_settings;
     PortSettingsView m_portSettings{m_settings};
     LabelBoard &m_mainLabels;
     TimerSwitch m_mainTimer;

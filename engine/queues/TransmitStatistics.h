@@ -4,7 +4,7 @@
 
 #include <array>
 
-class EngineSettings;
+struct EngineConfig;
 class LabelBoard;
 class QueueState;
 
@@ -16,7 +16,7 @@ class TransmitStatistics
 public:
     static constexpr int PriorityCount = 10;
 
-    TransmitStatistics(const EngineSettings &settings, LabelBoard &mainLabels);
+    TransmitStatistics(const EngineConfig &settings, LabelBoard &mainLabels);
 
     void fileStarted(int index, qsizetype queueLength);
     // Start-up: each file whose sending goes on from before the restart counts as started.
@@ -49,7 +49,7 @@ private:
     QString throughputText() const;
     void showThroughput();
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     LabelBoard &m_labels;
     float m_compressionRatio = 1.0f;
     qint64 m_uncompressedBytes = 0;

@@ -1,14 +1,14 @@
 #include "IdentificationCountdown.h"
 
 #include "EmwinPacket.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "TextValues.h"
 
-IdentificationCountdown::IdentificationCountdown(const EngineSettings &settings, QObject *parent)
+IdentificationCountdown::IdentificationCountdown(const EngineSetupForm &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
 {
-    connect(&m_settings, &EngineSettings::textChanged, this, [this](const QString &name) {
+    connect(&m_settings, &EngineSetupForm::textChanged, this, [this](const QString &name) {
         if (name == Setting::CWIDTime)
             restart();
     });
@@ -16,7 +16,7 @@ IdentificationCountdown::IdentificationCountdown(const EngineSettings &settings,
 
 double IdentificationCountdown::interval() const
 {
-    return m_settings.number(Setting::CWIDTime);
+    return m_settings.config().CWIDTime;
 }
 
 bool IdentificationCountdown::isDue() const

@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "ComPort.h"
 #include "IdentificationCountdown.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "ErrorReport.h"
 #include "Indicators.h"
 #include "LabelBoard.h"
@@ -19,7 +19,7 @@ const QString Location = QStringLiteral("SendCWID");
 
 } // namespace
 
-StationIdentification::StationIdentification(const EngineSettings &settings, IdentificationCountdown &countdown,
+StationIdentification::StationIdentification(const EngineConfig &settings, IdentificationCountdown &countdown,
                                              LabelBoard &mainLabels, ComPort &port, TimerSwitch mainTimer,
                                              QObject *parent)
     : QObject(parent)
@@ -41,7 +41,7 @@ void StationIdentification::sendIdentification()
     m_mainTimer(false);
     m_keyUpDelayMs = std::max<qint64>(0, m_settings.transmitTiming().keyUpDelayMs);
     try {
-        m_unit = MorseKeying::unit(m_settings.number(Setting::CWSpeed));
+        m_unit = MorseKeying::unit(m_settings.CWSpeed);
     } catch (const RunTimeError &error) {
         report(error);
         keyForData();
@@ -81,9 +81,9 @@ void StationIdentification::startKeying()
 QList<MorseKeying::KeyStep> StationIdentification::prepareKeying()
 {
     setKey(false);
-    m_text = m_settings.text(Setting::CWIDText).toUpper();
+    m_text = m_settings.CWIDText.toUpper();
     m_countdown.identified(Clock::current().now());
-    const MorseTable table = MorseTable::read(m_settings.programDir() + QStringLiteral("/KvMorse.txt"));
+    const MorseTable table = MorseTable::read(m_settings.programDir + QStringLiteral("/KvMorse.txt"));
     const MorseKeying::Elements elements = MorseKeying::elementString(m_text, table);
     if (!elements.missing.isEmpty())
         report(RunTimeError(MorseKeying::InvalidCharacter, QStringLiteral("Character not in the Morse table")),
@@ -128,7 +128,7 @@ void StationIdentification::keyForData()
 
 void StationIdentification::finish()
 {
-    if (m_keyedWholeText && m_settings.checked(Setting::LogProgram))
+    if (m_keyedWholeText && m_settings.LogProgram)
         WriteLog(QStringLiteral("CW ID"), QStringLiteral(" Sent - ") + m_text);
     m_mainLabels.setBackground(MainLabels::ActiveFile, Indicators::Resumed);
     m_mainLabels.setText(MainLabels::ActiveFile, QString());

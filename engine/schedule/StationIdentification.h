@@ -8,7 +8,7 @@
 #include <functional>
 
 class ComPort;
-class EngineSettings;
+struct EngineConfig;
 class IdentificationCountdown;
 class LabelBoard;
 struct RunTimeError;
@@ -25,7 +25,7 @@ class StationIdentification : public QObject
 public:
     using TimerSwitch = std::function<void(bool enabled)>;
 
-    StationIdentification(const EngineSettings &settings, IdentificationCountdown &countdown, LabelBoard &mainLabels,
+    StationIdentification(const EngineConfig &settings, IdentificationCountdown &countdown, LabelBoard &mainLabels,
                           ComPort &port, TimerSwitch mainTimer, QObject *parent = nullptr);
 
     // Starts an identification unless one is being sent; returns at once.
@@ -56,7 +56,7 @@ private:
     // Runs step after milliseconds unless the identification has moved on or was abandoned.
     void runAfter(qint64 milliseconds, void (StationIdentification::*step)());
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     IdentificationCountdown &m_countdown;
     LabelBoard &m_mainLabels;
     ComPort &m_port;

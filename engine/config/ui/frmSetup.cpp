@@ -1,6 +1,6 @@
 #include "frmSetup.h"
 
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "ClickableLabel.h"
 #include "CompressionCounters.h"
 #include "FieldBinding.h"
@@ -23,7 +23,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ScheduleEditing schedule,
+frmSetup::frmSetup(EngineSetupForm &settings, KeywordLists &lists, ScheduleEditing schedule,
                    QAbstractItemModel &compressList, Actions actions, QWidget *owner)
     : QDialog(owner, Qt::Window)
     , m_settings(settings)

@@ -8,7 +8,7 @@
 
 class ClickableLabel;
 class QAbstractItemModel;
-class EngineSettings;
+class EngineSetupForm;
 class KeywordListTab;
 class KeywordLists;
 class QFormLayout;
@@ -32,7 +32,7 @@ public:
     };
 
     // compressList: the files awaiting block compression, shown on the Compress tab.
-    frmSetup(EngineSettings &settings, KeywordLists &lists, ScheduleEditing schedule, QAbstractItemModel &compressList,
+    frmSetup(EngineSetupForm &settings, KeywordLists &lists, ScheduleEditing schedule, QAbstractItemModel &compressList,
              Actions actions, QWidget *owner);
 
     QTabWidget *tabs() const { return SSTab1; }
@@ -77,7 +77,7 @@ private:
     void leave();
     void saveOnDeactivation();
 
-    EngineSettings &m_settings;
+    EngineSetupForm &m_settings;
     KeywordLists &m_lists;
     QList<KeywordListTab *> m_listTabs;
     Actions m_actions;

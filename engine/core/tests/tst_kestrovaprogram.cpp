@@ -21,7 +21,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
-#include <QTimeZone>
 
 namespace {
 
@@ -131,7 +130,7 @@ private slots:
         QCOMPARE(program.engine()->settings().text(Setting::CWIDTime), "15");
         program.engine()->identificationCountdown().minutePassed();
         QCOMPARE(timeLeft->text(), " 14");
-        program.engine()->identificationCountdown().identified(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 10), QTimeZone::UTC));
+        program.engine()->identificationCountdown().identified(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 10), Qt::UTC));
         QCOMPARE(lastId->text(), "3/2/2026 10:00:10 AM");
         program.mainWindow()->exitProgram();
     }

@@ -112,7 +112,7 @@ QWidget *frmMain::buildQueues()
         list->setObjectName(QStringLiteral("PriorityList_%1").arg(p));
         list->setModel(&m_engine.queues().PriorityList[size_t(p)]);
         connect(list, &QueueListView::deletePressed, this, [this, p](const QList<int> &rows) {
-            QueueDeletion::deleteSelected(m_engine.queues(), QueueDirectories::transmit(m_engine.settings()), p, rows);
+            QueueDeletion::deleteSelected(m_engine.queues(), QueueDirectories::transmit(m_engine.config()), p, rows);
         });
         const int row = (p / 5) * 2;
         grid->addWidget(addLabel(MainLabels::sending(p), QueueState::idleText(p)),
@@ -213,7 +213,7 @@ QString frmMain::scheduleExample() const
 {
     const QString fillFile = QStringLiteral("FillFile.txt");
     return QStringLiteral("13:00 ") + m_engine.programDir() + u'/' + fillFile + u' '
-        + QueueDirectories::priority(m_engine.settings(), 6) + fillFile;
+        + QueueDirectories::priority(m_engine.config(), 6) + fillFile;
 }
 
 void frmMain::loadSettingsDialog()

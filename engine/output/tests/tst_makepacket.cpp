@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "LabelBoard.h"
 #include "MakePacket.h"
 #include "OutputTestSupport.h"
@@ -19,7 +19,7 @@ private:
     {
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSettings settings{env.programDir()};
+        EngineSetupForm settings{env.programDir()};
         LabelBoard labels;
         PacketBlock block;
         QByteArray packet; // the last packet built
@@ -47,7 +47,7 @@ private:
         {
             block.CurrentFile = path;
             block.CurrentBlock = blockNumber;
-            if (const std::optional<QByteArray> built = MakePacket(block, settings, labels))
+            if (const std::optional<QByteArray> built = MakePacket(block, settings.config(), labels))
                 packet = *built;
         }
     };

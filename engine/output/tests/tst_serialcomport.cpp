@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "LabelBoard.h"
 #include "OutputTestSupport.h"
 #include "PseudoTerminalPair.h"
@@ -29,7 +29,7 @@ private:
 
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSettings settings{env.programDir()};
+        EngineSetupForm settings{env.programDir()};
         LabelBoard labels;
         SerialComPort port;
         TransmitPort transmit{port, settings, labels, [](bool) {}};

@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "LabelBoard.h"
 #include "OutputTestSupport.h"
 #include "RecordingComPort.h"
@@ -28,7 +28,7 @@ private:
 
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSettings settings{env.programDir()};
+        EngineSetupForm settings{env.programDir()};
         LabelBoard labels;
         RecordingComPort port;
         QList<bool> timerSwitches;

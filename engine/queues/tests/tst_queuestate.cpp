@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "LabelBoard.h"
 #include "QueueState.h"
 #include "TransmitStatistics.h"
@@ -21,8 +21,8 @@ private slots:
             QCOMPARE(queues.PriorityBlock[size_t(index)], 1);
             QCOMPARE(queues.PriorityList[size_t(index)].rowCount(), 0);
         }
-        const EngineSettings settings(QString{});
-        const TransmitStatistics statistics(settings, labels);
+        const EngineSetupForm settings(QString{});
+        const TransmitStatistics statistics(settings.config(), labels);
         QCOMPARE(statistics.FillsSent, 0);
     }
 

@@ -1,10 +1,9 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "IdentificationCountdown.h"
 #include "TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeZone>
 
 class IdentificationCountdownTest : public QObject
 {
@@ -20,7 +19,7 @@ class IdentificationCountdownTest : public QObject
         }
 
         TestEnvironment env;
-        EngineSettings settings;
+        EngineSetupForm settings;
         IdentificationCountdown countdown;
     };
 
@@ -70,7 +69,7 @@ private slots:
     {
         Fixture f("10");
         QCOMPARE(f.countdown.lastIdentificationText(), "");
-        const QDateTime at(QDate(2026, 3, 2), QTime(22, 5, 0), QTimeZone::UTC);
+        const QDateTime at(QDate(2026, 3, 2), QTime(22, 5, 0), Qt::UTC);
         f.countdown.identified(at);
         QCOMPARE(f.countdown.lastIdentification(), at);
         QCOMPARE(f.countdown.lastIdentificationText(), "3/2/2026 10:05:00 PM");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ClickableLabel.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "KeywordLists.h"
 #include "Schedule.h"
 #include "TestEnvironment.h"
@@ -34,7 +34,7 @@ struct SetupDialogFixture
     }
 
     TestEnvironment env;
-    EngineSettings settings;
+    EngineSetupForm settings;
     KeywordLists lists;
     Schedule schedule;
     QStringListModel waiting;
