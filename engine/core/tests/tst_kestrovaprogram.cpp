@@ -8,6 +8,7 @@
 #include "QueueState.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
+#include "TransmitPort.h"
 #include "TransmitStatistics.h"
 #include "frmError.h"
 #include "frmMain.h"
