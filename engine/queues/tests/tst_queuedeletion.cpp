@@ -110,7 +110,7 @@ private slots:
         World w;
         TransmitStatistics statistics(w.f.settings.config(), w.labels);
         PrioritySending sending(
-            w.f.settings, w.queues, statistics,
+            w.f.settings.config(), w.queues, statistics,
             [](PacketBlock &block) -> std::optional<QByteArray> {
                 block.TotalBlocks = 1;
                 return QFileInfo(block.CurrentFile).fileName().toUtf8();
