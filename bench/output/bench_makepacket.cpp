@@ -2,7 +2,7 @@
 // 100-block file in a temporary program directory: without and with sent-block logging.
 
 #include "ActivityLog.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "MakePacket.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ constexpr int Rounds = 7;
 
 // Median over several rounds of the mean cost of one call, in microseconds.
 // packet: the last packet built.
-double microsecondsPerCall(PacketBlock &block, QByteArray &packet, const EngineSettings &settings)
+double microsecondsPerCall(PacketBlock &block, QByteArray &packet, const EngineConfig &settings)
 {
     std::vector<double> rounds;
     for (int round = 0; round < Rounds; ++round) {
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     file.write(QByteArray(FileBlocks * 1024, 'E'));
     file.close();
 
-    EngineSettings settings(dir.path());
+    EngineSetupForm settings(dir.path());
     PacketBlock block;
     block.CurrentFile = file.fileName();
     QByteArray packet;
@@ -61,9 +61,9 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     settings.setText(Setting::LogProgram, QStringLiteral("0"));
-    out << "MakePacket, sent-block logging off: " << microsecondsPerCall(block, packet, settings) << " us per call\n";
+    out << "MakePacket, sent-block logging off: " << microsecondsPerCall(block, packet, settings.config()) << " us per call\n";
     settings.setText(Setting::LogProgram, QStringLiteral("1"));
-    out << "MakePacket, sent-block logging on:  " << microsecondsPerCall(block, packet, settings) << " us per call\n";
+    out << "MakePacket, sent-block logging on:  " << microsecondsPerCall(block, packet, settings.config()) << " us per call\n";
     out << "(" << Rounds << " rounds of " << CallsPerRound << " calls, median; packet size "
         << packet.size() << " bytes)\n";
     ActivityLog::install(nullptr);

@@ -5,7 +5,7 @@
 //     bench_compression [rounds]
 
 #include "BlockCompression.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "FileCompression.h"
 #include "LabelBoard.h"
 #include "QueueDirectories.h"
@@ -78,21 +78,21 @@ int main(int argc, char **argv)
 
     QTemporaryDir programDir;
     qputenv("QUELLMARK_REGISTRY", programDir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-    EngineSettings settings(programDir.path());
+    EngineSetupForm settings(programDir.path());
     RegistryStore store;
     settings.readStartupValues(store);
     settings.loadFields(store);
     settings.setText(Setting::CompressNbrFiles, QStringLiteral("100"));
-    for (const QString &directory : QueueDirectories::all(settings))
+    for (const QString &directory : QueueDirectories::all(settings.config()))
         QDir().mkpath(directory);
     LabelBoard labels;
     QueueState queues(labels);
-    TransmitStatistics statistics(settings, labels);
-    BlockCompression block(settings, queues, statistics);
-    FileCompression compression(settings, statistics);
+    TransmitStatistics statistics(settings.config(), labels);
+    BlockCompression block(settings.config(), queues, statistics);
+    FileCompression compression(settings.config(), statistics);
     QRandomGenerator generator(7);
-    const QString waiting = QueueDirectories::priority(settings, QueueDirectories::BlockCompression);
-    const QString transmit = QueueDirectories::transmit(settings);
+    const QString waiting = QueueDirectories::priority(settings.config(), QueueDirectories::BlockCompression);
+    const QString transmit = QueueDirectories::transmit(settings.config());
 
     Timings blocks;
     QElapsedTimer timer;
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     const float blockRatio = statistics.compressionRatio();
 
     Timings files;
-    const QString priority = QueueDirectories::priority(settings, 1);
+    const QString priority = QueueDirectories::priority(settings.config(), 1);
     for (int round = 0; round < rounds; ++round) {
         write(priority + QStringLiteral("LARGE.TXT"), productText(1 << 20, generator));
         timer.start();

@@ -3,7 +3,7 @@
 //
 //     bench_ingestscan [waiting files] [measured calls]
 
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
 #include "QueueDirectories.h"
@@ -65,17 +65,17 @@ int main(int argc, char **argv)
 
     QTemporaryDir programDir;
     qputenv("QUELLMARK_REGISTRY", programDir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-    EngineSettings settings(programDir.path());
+    EngineSetupForm settings(programDir.path());
     RegistryStore store;
     settings.readStartupValues(store);
-    QDir().mkpath(settings.ingestPath());
-    for (const QString &directory : QueueDirectories::all(settings))
+    QDir().mkpath(settings.config().ingestDirectory());
+    for (const QString &directory : QueueDirectories::all(settings.config()))
         QDir().mkpath(directory);
     writeLists(programDir.path());
     KeywordLists lists(programDir.path());
     lists.load();
-    writeWaitingFiles(settings.ingestPath(), waiting);
-    IngestScan scan(settings, lists);
+    writeWaitingFiles(settings.config().ingestDirectory(), waiting);
+    IngestScan scan(settings.config(), lists);
 
     QList<qint64> nanoseconds;
     QElapsedTimer timer;
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     const qint64 total = std::accumulate(nanoseconds.cbegin(), nanoseconds.cend(), qint64(0));
     std::sort(nanoseconds.begin(), nanoseconds.end());
     const auto ms = [](qint64 ns) { return QString::number(double(ns) / 1e6, 'f', 3); };
-    const int left = int(QDir(settings.ingestPath()).entryList(QDir::Files).size());
+    const int left = int(QDir(settings.config().ingestDirectory()).entryList(QDir::Files).size());
 
     QTextStream out(stdout);
     out << "CheckForNewFiles with " << waiting << " files waiting, " << calls << " calls (" << waiting - left

@@ -49,7 +49,4 @@ inline QString OverWrite(int n) { return QStringLiteral("OverWrite%1").arg(n); }
 // Dialog fields without a stored value of their own.
 inline const QString Drumlake = QStringLiteral("chkDrumlake");
 inline const QString Zintar = QStringLiteral("chkByteBlaster");
-inline const QString TimeLeft = QStringLiteral("TimeLeft");
-inline const QString LastId = QStringLiteral("LastId");
-inline const QString CommMessage = QStringLiteral("lblCommMesg");
 } // namespace Setting

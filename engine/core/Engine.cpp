@@ -17,6 +17,7 @@
 #include "ErrorReport.h"
 #include "FolderPurger.h"
 #include "IngestDirectory.h"
+#include "IdentificationCountdown.h"
 #include "IngestLauncher.h"
 #include "IngestScan.h"
 #include "KeywordLists.h"
@@ -70,7 +71,7 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     : QObject(parent)
     , m_settings(programDir)
     , m_log({programDir + QStringLiteral("/KvLog.txt"), programDir + QStringLiteral("/KvLog.old"),
-             [this] { return m_settings.logSizeLimit(); }, [this] { return m_settings.checked(Setting::LogDaily); },
+             [this] { return m_config.LogSize; }, [this] { return m_config.LogDaily; },
              errorDisplay, nullptr})
 {
     ActivityLog::install(&m_log);
@@ -82,27 +83,28 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_feed = std::make_unique<FeedSender>();
     m_lists = std::make_unique<KeywordLists>(programDir);
     m_queues = std::make_unique<QueueState>(m_labels);
-    m_journal = std::make_unique<QueueJournal>(m_settings, *m_queues);
-    m_statistics = std::make_unique<TransmitStatistics>(m_settings, m_labels);
+    m_journal = std::make_unique<QueueJournal>(m_config, *m_queues);
+    m_statistics = std::make_unique<TransmitStatistics>(m_config, m_labels);
     m_activity = std::make_unique<ActivityIndicator>(m_labels);
     m_schedule = std::make_unique<Schedule>(programDir);
     m_timeLimit = std::make_unique<TransmitTimeLimit>(
-        m_settings, *m_comPort, [this](LineBreak lineBreak) { m_queues->setLineBreak(lineBreak); });
-    m_identification = std::make_unique<StationIdentification>(m_settings, *m_queues, *m_comPort,
-                                                                [this](bool enabled) { switchMainTimer(enabled); });
-    m_blockCompression = std::make_unique<BlockCompression>(m_settings, *m_queues, *m_statistics);
-    m_fileCompression = std::make_unique<FileCompression>(m_settings, *m_statistics);
+        m_config, *m_comPort, [this](LineBreak lineBreak) { m_queues->setLineBreak(lineBreak); });
+    m_countdown = std::make_unique<IdentificationCountdown>(m_settings);
+    m_identification = std::make_unique<StationIdentification>(
+        m_config, *m_countdown, *m_queues, *m_comPort, [this](bool enabled) { switchMainTimer(enabled); });
+    m_blockCompression = std::make_unique<BlockCompression>(m_config, *m_queues, *m_statistics);
+    m_fileCompression = std::make_unique<FileCompression>(m_config, *m_statistics);
     m_duties = duties ? std::move(duties)
                       : std::make_unique<EngineDuties>(*m_schedule, *m_identification, *m_blockCompression);
-    m_intake = std::make_unique<IngestScan>(m_settings, *m_lists);
-    m_promotion = std::make_unique<QueuePromotion>(m_settings, *m_queues, *m_fileCompression);
+    m_intake = std::make_unique<IngestScan>(m_config, *m_lists);
+    m_promotion = std::make_unique<QueuePromotion>(m_config, *m_queues, *m_fileCompression);
     m_sending = std::make_unique<PrioritySending>(
-        m_settings, *m_queues, *m_statistics,
-        [this](PacketBlock &block) { return MakePacket(block, m_settings); },
+        m_config, *m_queues, *m_statistics,
+        [this](PacketBlock &block) { return MakePacket(block, m_config); },
         [this] { return m_comPort->outBufferCount(); });
-    m_tick = std::make_unique<MainTick>(MainTick::Parts{m_settings, m_labels, *m_transmitPort, *m_timeLimit, *m_feed, *m_intake,
+    m_tick = std::make_unique<MainTick>(MainTick::Parts{m_config, m_labels, *m_transmitPort, *m_timeLimit, *m_feed, *m_intake,
                                                         *m_promotion, *m_sending, *m_statistics, *m_activity,
-                                                        *m_duties});
+                                                        *m_duties, *m_countdown});
     m_launcher = std::make_unique<IngestLauncher>(programDir, SiblingWindows::forThisDisplay());
     m_status = std::make_unique<EngineStatus>(*this);
     m_statusListener = std::make_unique<StatusListener>(*m_status);
@@ -131,7 +133,7 @@ void Engine::start(EngineWindow &window)
                               .arg(ProgramVersion::Major)
                               .arg(ProgramVersion::Minor)
                               .arg(ProgramVersion::Revision));
-        IngestDirectory::createIfMissing(m_settings.ingestPath());
+        IngestDirectory::createIfMissing(m_config.ingestDirectory());
         DefaultKeywordLists::writeWhereNone(*m_lists);
         window.showWindow();
         loadSettingsDialog(window);
@@ -156,15 +158,15 @@ void Engine::start(EngineWindow &window)
 
 void Engine::finishStart()
 {
-    m_launcher->StartIngestProgram(m_settings.engineNumber());
+    m_launcher->StartIngestProgram(m_config.Engine);
     m_statistics->showStartUp();
     m_activity->showRed();
-    CrashLeftovers::remove(m_settings);
+    CrashLeftovers::remove(m_config);
     m_journal->restore();
     m_statistics->countResumed(*m_queues);
     m_tick->startUp(Clock::current().now());
     startPurger();
-    m_feed->activate(m_settings.udpAddress(), m_settings.udpPort());
+    m_feed->activate(m_config.UdpAddress, m_config.UdpPort);
     m_statusListener->start(m_statusSettings);
 }
 
@@ -194,14 +196,14 @@ void Engine::switchMainTimer(bool enabled)
 
 void Engine::sendMorseIdentification()
 {
-    if (m_settings.text(Setting::CWIDText).isEmpty() || !m_transmitPort->ComPortOpen())
+    if (m_config.CWIDText.isEmpty() || !m_transmitPort->ComPortOpen())
         return;
     if (m_timeLimit->isPausing()) {
         m_tick->identifyAfterPause();
         return;
     }
     m_identification->sendIdentification();
-    m_settings.setText(Setting::TimeLeft, m_settings.text(Setting::CWIDTime));
+    m_countdown->restart();
 }
 
 void Engine::tick()
@@ -227,8 +229,8 @@ void Engine::toggleDiagnostics()
 
 void Engine::createDataDirectories()
 {
-    createDirectory(m_settings.dataRoot());
-    for (const QString &directory : QueueDirectories::all(m_settings))
+    createDirectory(m_config.dataRoot());
+    for (const QString &directory : QueueDirectories::all(m_config))
         createDirectory(directory);
 }
 
@@ -249,8 +251,8 @@ void Engine::loadSettingsDialog(EngineWindow &window)
 void Engine::startPurger()
 {
     m_purger = std::make_unique<FolderPurger>();
-    const float hours = float(m_settings.number(Setting::PurgeTime));
-    for (const QString &folder : {QueueDirectories::transmit(m_settings), QueueDirectories::sent(m_settings)}) {
+    const float hours = float(m_config.PurgeTime);
+    for (const QString &folder : {QueueDirectories::transmit(m_config), QueueDirectories::sent(m_config)}) {
         m_purger->setFolder(folder);
         m_purger->setAgeLimit(hours);
         m_purger->takeFolder();
@@ -267,7 +269,7 @@ void Engine::stop(EngineWindow &window)
     // progress can go on at their next blocks after the restart.
     m_journal->saveAtStop(m_comPort->finishSending());
     m_transmitPort->closePort();
-    if (m_feed->isActive() && m_settings.packetHost()) {
+    if (m_feed->isActive() && m_config.PacketHost) {
         try {
             m_feed->sendEndOfFeed();
         } catch (const RunTimeError &error) {
@@ -305,7 +307,6 @@ bool Engine::saveSettings()
     } catch (const RunTimeError &error) {
         ReportError(error, QStringLiteral("frmSetup"), QStringLiteral("SaveSettings"));
     }
-    m_settings.takeIngestPath();
     return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "ActivityLog.h"
 #include "ComPort.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "LabelBoard.h"
 #include "StatusSettings.h"
 #include "TickDuties.h"
@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class IdentificationCountdown;
 class ActivityIndicator;
 class BlockCompression;
 class FileCompression;
@@ -53,7 +54,8 @@ public:
     static QString caption() { return QStringLiteral("EMWIN ReTransmission Engine - By Quellmark"); }
     static QString title() { return QStringLiteral("Kestrova"); }
 
-    EngineSettings &settings() { return m_settings; }
+    EngineSetupForm &settings() { return m_settings; }
+    const EngineConfig &config() const { return m_config; }
     LabelBoard &labels() { return m_labels; }
     QString programDir() const { return m_settings.programDir(); }
     QString logPath() const { return programDir() + QStringLiteral("/KvLog.txt"); }
@@ -88,6 +90,7 @@ public:
     MainTick &mainTick() { return *m_tick; }
     const FeedSender &feed() const { return *m_feed; }
     Schedule &schedule() { return *m_schedule; }
+    IdentificationCountdown &identificationCountdown() { return *m_countdown; }
     BlockCompression &blockCompression() { return *m_blockCompression; }
     const IngestLauncher &ingestLauncher() const { return *m_launcher; }
     const EngineStatus &status() const { return *m_status; }
@@ -105,7 +108,8 @@ private:
     void startPurger();
     QString exportFilePath() const { return programDir() + QStringLiteral("/QmRegSet.txt"); }
 
-    EngineSettings m_settings;
+    EngineSetupForm m_settings;
+    const EngineConfig &m_config = m_settings.config();
     LabelBoard m_labels;
     ActivityLog m_log;
     std::unique_ptr<FolderPurger> m_purger;
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<TransmitStatistics> m_statistics;
     std::unique_ptr<ActivityIndicator> m_activity;
     std::unique_ptr<Schedule> m_schedule;
+    std::unique_ptr<IdentificationCountdown> m_countdown;
     std::unique_ptr<StationIdentification> m_identification;
     std::unique_ptr<BlockCompression> m_blockCompression;
     std::unique_ptr<FileCompression> m_fileCompression;

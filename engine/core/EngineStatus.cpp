@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Engine.h"
+#include "IdentificationCountdown.h"
 #include "FeedSender.h"
 #include "MainTick.h"
 #include "TransmitTimeLimit.h"
@@ -110,10 +111,10 @@ QJsonObject EngineStatus::status() const
                      {"paused", m_engine.isPausing()}}},
         {"portTrouble", port.trouble()},
         {"transmitCycle", transmitCycleJson(m_engine.timeLimit().cycle(Clock::current().now()))},
-        {"packetHost", m_engine.settings().packetHost()},
+        {"packetHost", m_engine.config().PacketHost},
         {"feedSequence", m_engine.mainTick().feedSequence()},
         {"feedDatagramsSent", m_engine.feed().datagramsSent()},
-        {"minutesToIdentification", m_engine.settings().number(Setting::TimeLeft)},
+        {"minutesToIdentification", m_engine.identificationCountdown().minutesLeft()},
     };
 }
 

@@ -3,7 +3,8 @@
 #include "ActivityIndicator.h"
 #include "Clock.h"
 #include "ComPort.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
+#include "IdentificationCountdown.h"
 #include "ErrorReport.h"
 #include "FeedDatagram.h"
 #include "FeedSender.h"
@@ -13,7 +14,6 @@
 #include "PrioritySending.h"
 #include "QueuePromotion.h"
 #include "RunTimeError.h"
-#include "TextValues.h"
 #include "TickDuties.h"
 #include "TransmitPort.h"
 #include "TransmitTimeLimit.h"
@@ -29,13 +29,6 @@ constexpr int NoNewSecond = 99;
 QString significantDigits(qint64 value)
 {
     return value == 0 ? QString() : QString::number(value);
-}
-
-// A number with its sign position: a blank before a value that is not negative.
-QString signedText(double value)
-{
-    const QString digits = TextValues::decimalText(value);
-    return value < 0 ? digits : QStringLiteral(" ") + digits;
 }
 
 } // namespace
@@ -88,11 +81,11 @@ void MainTick::run()
     guarded([&] { showDiagnostics(s, now); });
     if (!m_parts.transmitPort.ComPortOpen()) {
         m_parts.labels.setText(MainLabels::DataRate, QStringLiteral("No Com Port Open"));
-        if (m_parts.transmitPort.isReopening() && !m_parts.settings.ingestPath().isEmpty())
+        if (m_parts.transmitPort.isReopening() && !m_parts.config.ingestDirectory().isEmpty())
             withoutPort(s, now);
         return;
     }
-    if (m_parts.settings.ingestPath().isEmpty())
+    if (m_parts.config.ingestDirectory().isEmpty())
         return;
     countDownIdentification(s);
     guarded([&] { identifyWhenDue(); });
@@ -160,19 +153,16 @@ void MainTick::countDownIdentification(int s)
 {
     if (s != 30)
         return;
-    EngineSettings &settings = m_parts.settings;
-    const double left = settings.number(Setting::TimeLeft) - 1;
-    settings.setText(Setting::TimeLeft, left < 0 ? QStringLiteral("0") : signedText(left));
+    m_parts.countdown.minutePassed();
 }
 
 void MainTick::identifyWhenDue()
 {
-    EngineSettings &settings = m_parts.settings;
     const bool asked = std::exchange(m_identificationAsked, false);
-    if (!asked && (settings.number(Setting::CWIDTime) <= 0 || settings.number(Setting::TimeLeft) != 0))
+    if (!asked && !m_parts.countdown.isDue())
         return;
     m_parts.duties.identifyStation();
-    settings.setText(Setting::TimeLeft, settings.text(Setting::CWIDTime));
+    m_parts.countdown.restart();
 }
 
 void MainTick::onceAMinute(int s)
@@ -224,7 +214,7 @@ void MainTick::sendPendingPacket()
         m_parts.transmitPort.port().write(packet);
         m_parts.statistics.packetSent(packet.size());
     });
-    if (m_parts.settings.packetHost()) {
+    if (m_parts.config.PacketHost) {
         guarded([&] { m_parts.feed.sendPacket(FeedSequence, packet); });
         // A datagram that failed still used its number: the server sees the gap.
         FeedSequence = FeedDatagram::nextSequence(FeedSequence);

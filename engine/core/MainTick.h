@@ -7,8 +7,9 @@
 #include <optional>
 
 class ActivityIndicator;
-class EngineSettings;
 class FeedSender;
+struct EngineConfig;
+class IdentificationCountdown;
 class IngestScan;
 class LabelBoard;
 class PrioritySending;
@@ -28,7 +29,7 @@ public:
     // What the tick drives, all owned by the engine.
     struct Parts
     {
-        EngineSettings &settings;
+        const EngineConfig &config;
         LabelBoard &labels;
         TransmitPort &transmitPort;
         TransmitTimeLimit &timeLimit;
@@ -39,6 +40,7 @@ public:
         TransmitStatistics &statistics;
         ActivityIndicator &activity;
         TickDuties &duties;
+        IdentificationCountdown &countdown;
     };
 
     explicit MainTick(const Parts &parts);

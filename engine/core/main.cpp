@@ -31,8 +31,8 @@ int main(int argc, char *argv[])
         return 0;
 
     SystemdNotifier notifier;
-    const EngineStatus &status = program.engine()->status();
-    notifier.follow(program.engine()->mainTimer(), [&status] { return status.summary(); });
+    const EngineStatus &engineStatus = program.engine()->status();
+    notifier.follow(program.engine()->mainTimer(), [&engineStatus] { return engineStatus.summary(); });
     notifier.ready();
     const int status = QApplication::exec();
     notifier.stopping();

@@ -2,7 +2,7 @@
 
 #include "ActivityLog.h"
 #include "EmwinPacket.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "ErrorReport.h"
 #include "PacketFile.h"
 #include "PrintableText.h"
@@ -20,7 +20,7 @@ QString withoutTrailingBlanks(QString text)
 
 } // namespace
 
-std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings)
+std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineConfig &settings)
 {
     block.TotalBlocks = 0;
     // A name may hold control characters, which would break the header's fixed layout and
@@ -45,7 +45,7 @@ std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &s
         return std::nullopt;
     }
 
-    if (settings.checked(Setting::LogProgram))
+    if (settings.LogProgram)
         WriteLog(QStringLiteral("Packet Sent"), QStringLiteral("%1 %2/%3")
                                                     .arg(withoutTrailingBlanks(name))
                                                     .arg(block.CurrentBlock)

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-class EngineSettings;
+struct EngineConfig;
 
 // Packs block CurrentBlock of CurrentFile and sets TotalBlocks and the header's name. No
 // packet past the last block; a file that is gone or cannot be read is logged or
 // reported and gives no packet.
-std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineSettings &settings);
+std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineConfig &settings);

@@ -1,8 +1,7 @@
 #include "PortSettingsView.h"
 
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "OutputErrors.h"
-#include "TextValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +16,9 @@ const QList<QString> &portFields()
     return names;
 }
 
-qint16 portNumberOf(const QString &caption)
+qint16 portNumberOf(double number)
 {
-    const double value = std::round(TextValues::leadingNumber(caption));
+    const double value = std::round(number);
     if (value < 1 || value > std::numeric_limits<qint16>::max())
         throw RunTimeError(OutputErrors::InvalidPortNumber, QStringLiteral("Invalid Port Number"));
     return qint16(value);
@@ -27,12 +26,12 @@ qint16 portNumberOf(const QString &caption)
 
 } // namespace
 
-PortSettingsView::PortSettingsView(const EngineSettings &settings, QObject *parent)
+PortSettingsView::PortSettingsView(const EngineSetupForm &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
 {
     refresh();
-    connect(&m_settings, &EngineSettings::textChanged, this, [this](const QString &name) {
+    connect(&m_settings, &EngineSetupForm::textChanged, this, [this](const QString &name) {
         if (portFields().contains(name))
             refresh();
     });
@@ -47,16 +46,16 @@ PortConfiguration PortSettingsView::configuration() const
 
 void PortSettingsView::refresh()
 {
-    m_complete = std::none_of(portFields().cbegin(), portFields().cend(),
-                              [this](const QString &name) { return m_settings.text(name).isEmpty(); });
+    const EngineConfig &config = m_settings.config();
+    const QStringList line = {config.ComBaud.trimmed(), config.ComParity.trimmed(), config.ComData.trimmed(),
+                              config.ComStopBit.trimmed()};
+    m_complete = !config.ComPort.isEmpty() && !config.ComBaud.isEmpty() && !config.ComParity.isEmpty()
+        && !config.ComData.isEmpty() && !config.ComStopBit.isEmpty();
     m_configuration.reset();
     m_error.reset();
     try {
         PortConfiguration configuration;
-        configuration.portNumber = portNumberOf(m_settings.text(Setting::ComPort));
-        QStringList line;
-        for (const QString &name : {Setting::ComBaud, Setting::ComParity, Setting::ComData, Setting::ComStopBit})
-            line.append(m_settings.text(name).trimmed());
+        configuration.portNumber = portNumberOf(config.comPortNumber());
         configuration.line = LineSettings::fromFields(line);
         m_configuration = configuration;
     } catch (const RunTimeError &error) {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class EngineSettings;
+class EngineSetupForm;
 
 // The transmit port's configuration as the settings dialog's port fields give it, taken
 // again whenever one of them changes, so an edit counts at once, before it is saved.
@@ -16,7 +16,7 @@ class PortSettingsView : public QObject
     Q_OBJECT
 
 public:
-    explicit PortSettingsView(const EngineSettings &settings, QObject *parent = nullptr);
+    explicit PortSettingsView(const EngineSetupForm &settings, QObject *parent = nullptr);
 
     // False while a port field is empty: then no port is opened.
     bool complete() const { return m_complete; }
@@ -26,7 +26,7 @@ public:
 private:
     void refresh();
 
-    const EngineSettings &m_settings;
+    const EngineSetupForm &m_settings;
     bool m_complete = false;
     std::optional<PortConfiguration> m_configuration;
     std::optional<RunTimeError> m_error;

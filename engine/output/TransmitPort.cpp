@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "ComPort.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "ActivityLog.h"
 #include "ErrorReport.h"
 #include "LabelBoard.h"
@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-TransmitPort::TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
+TransmitPort::TransmitPort(ComPort &port, const EngineSetupForm &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
                            QObject *parent)
     : QObject(parent)
     , m_port(port)
@@ -36,7 +36,7 @@ void TransmitPort::OpenComPort()
     if (!m_portSettings.complete())
         return;
 
-    const QString portCaption = m_settings.text(Setting::ComPort);
+    const QString portCaption = m_settings.config().ComPort;
     try {
         openAndKey();
     } catch (const RunTimeError &error) {
@@ -53,7 +53,7 @@ void TransmitPort::failOpen(const QString &portCaption, const RunTimeError &erro
 {
     const QString message = QStringLiteral("Unable to open Com Port # ") + portCaption + u'.';
     m_mainLabels.setText(MainLabels::DataRate, message);
-    m_settings.setText(Setting::CommMessage, message);
+    setPortMessage(message);
     m_device = deviceText();
     m_failure = error.description;
     m_reopening = error.number != OutputErrors::InvalidPortNumber && configurationValid();
@@ -85,7 +85,7 @@ QString TransmitPort::deviceText() const
     try {
         return m_port.deviceName(m_portSettings.configuration().portNumber);
     } catch (const RunTimeError &) {
-        return QStringLiteral("Com Port # ") + m_settings.text(Setting::ComPort);
+        return QStringLiteral("Com Port # ") + m_settings.config().ComPort;
     }
 }
 
@@ -102,7 +102,7 @@ QString TransmitPort::trouble() const
 void TransmitPort::afterKeyUpDelay(std::function<void()> then)
 {
     const quint64 opening = m_openings;
-    Clock::current().callAfter(int(std::max<qint64>(0, m_settings.transmitTiming().keyUpDelayMs)), this,
+    Clock::current().callAfter(int(std::max<qint64>(0, m_settings.config().transmitTiming().keyUpDelayMs)), this,
                                [this, opening, then = std::move(then)] {
                                    if (opening == m_openings)
                                        then();
@@ -113,8 +113,7 @@ void TransmitPort::afterKeyUpDelay(std::function<void()> then)
 void TransmitPort::finishKeyUp(const QString &portCaption)
 {
     m_keyingUp = false;
-    m_settings.setText(Setting::CommMessage,
-                       QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
+    setPortMessage(QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened for transmit."));
     m_comPortOpen = m_port.isOpen();
     if (m_comPortOpen)
         m_failure.clear();
@@ -169,7 +168,7 @@ void TransmitPort::portLost(int number, const QString &description)
     m_device = deviceText();
     m_failure = description;
     ReportError(RunTimeError(number, description, QStringLiteral("ComPort")), QStringLiteral("frmMain"),
-                QStringLiteral("Comm1"), QStringLiteral(" Com Port # ") + m_settings.text(Setting::ComPort));
+                QStringLiteral("Comm1"), QStringLiteral(" Com Port # ") + m_settings.config().ComPort);
     if (!wasInUse)
         return;
     forgetKeyUp();
@@ -207,7 +206,7 @@ void TransmitPort::tryReopen()
 void TransmitPort::finishReopen()
 {
     m_reopening = false;
-    const QString portCaption = m_settings.text(Setting::ComPort);
+    const QString portCaption = m_settings.config().ComPort;
     if (std::exchange(m_openFailed, false)) {
         if (m_port.isOpen())
             WriteLog(QStringLiteral("Comm1"), QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" (") + m_device
@@ -221,4 +220,10 @@ void TransmitPort::finishReopen()
     m_failure.clear();
     WriteLog(QStringLiteral("Comm1"), QStringLiteral("Com Port # ") + portCaption + QStringLiteral(" opened again for transmit."));
     m_port.resendUnsent();
+}
+
+void TransmitPort::setPortMessage(const QString &message)
+{
+    m_portMessage = message;
+    emit portMessageChanged(message);
 }

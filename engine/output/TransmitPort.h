@@ -8,7 +8,7 @@
 #include <functional>
 
 class ComPort;
-class EngineSettings;
+class EngineSetupForm;
 class LabelBoard;
 struct RunTimeError;
 
@@ -22,7 +22,7 @@ class TransmitPort : public QObject
 public:
     using TimerSwitch = std::function<void(bool enabled)>;
 
-    TransmitPort(ComPort &port, EngineSettings &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
+    TransmitPort(ComPort &port, const EngineSetupForm &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
                  QObject *parent = nullptr);
 
     // (Re)opens the port and keys the transmitter; shows the outcome on the main window
@@ -45,6 +45,9 @@ public:
     bool isKeyingUp() const { return m_keyingUp; }
 
     ComPort &port() const { return m_port; }
+    // The outcome of the latest open, as the settings dialog's Port tab shows it; empty
+    // before the first.
+    QString portMessage() const { return m_portMessage; }
 
     // Shutdown: transmitter unkeyed, terminal-ready off, port closed.
     void closePort();
@@ -52,6 +55,7 @@ public:
 signals:
     // The key-up delay after an open has passed and the main timer runs again.
     void keyedUp();
+    void portMessageChanged(const QString &message);
 
 private:
     void failOpen(const QString &portCaption, const RunTimeError &error);
@@ -67,12 +71,14 @@ private:
     void reopenLater();
     void tryReopen();
     void finishReopen();
+    void setPortMessage(const QString &message);
 
     ComPort &m_port;
-    EngineSettings &m_settings;
+    const EngineSetupForm &m_settings;
     PortSettingsView m_portSettings{m_settings};
     LabelBoard &m_mainLabels;
     TimerSwitch m_mainTimer;
+    QString m_portMessage;
     bool m_comPortOpen = false;
     bool m_keyingUp = false;
     bool m_reopening = false;

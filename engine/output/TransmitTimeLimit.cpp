@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "ComPort.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ qint64 secondBoundaries(const QDateTime &from, const QDateTime &to)
 
 } // namespace
 
-TransmitTimeLimit::TransmitTimeLimit(const EngineSettings &settings, ComPort &port, LineBreakShown showLineBreak)
+TransmitTimeLimit::TransmitTimeLimit(const EngineConfig &settings, ComPort &port, LineBreakShown showLineBreak)
     : m_settings(settings)
     , m_port(port)
     , m_showLineBreak(std::move(showLineBreak))

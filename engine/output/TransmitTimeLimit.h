@@ -9,7 +9,7 @@
 #include <optional>
 
 class ComPort;
-class EngineSettings;
+struct EngineConfig;
 
 // The transmit time limit: after the set minutes of transmitting, the line is drained,
 // the transmitter unkeyed for the rest time, keyed again and given the key-up delay
@@ -28,7 +28,7 @@ public:
         std::optional<qint64> secondsLeft; // to the next change, where the clock decides it
     };
 
-    TransmitTimeLimit(const EngineSettings &settings, ComPort &port, LineBreakShown showLineBreak);
+    TransmitTimeLimit(const EngineConfig &settings, ComPort &port, LineBreakShown showLineBreak);
 
     // Start-up: the limit counts from now.
     void start(const QDateTime &now) { m_transmitStart = now; }
@@ -46,7 +46,7 @@ private:
 
     bool expired(const QDateTime &now) const;
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     ComPort &m_port;
     LineBreakShown m_showLineBreak;
     Pause m_pause = Pause::None;

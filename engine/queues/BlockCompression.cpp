@@ -2,7 +2,7 @@
 
 #include "ActivityLog.h"
 #include "Clock.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "ErrorReport.h"
 #include "NativeFiles.h"
 #include "QueueDirectories.h"
@@ -36,7 +36,7 @@ ZipStatus readBack(const QByteArray &path, qsizetype members)
 
 } // namespace
 
-BlockCompression::BlockCompression(const EngineSettings &settings, QueueState &queues, TransmitStatistics &statistics)
+BlockCompression::BlockCompression(const EngineConfig &settings, QueueState &queues, TransmitStatistics &statistics)
     : m_settings(settings)
     , m_queues(queues)
     , m_statistics(statistics)
@@ -47,7 +47,7 @@ void BlockCompression::checkBlock()
 {
     refreshCompressList();
     const qsizetype waiting = m_compressList.rowCount();
-    if (waiting > 0 && m_settings.number(Setting::CompressNbrFiles) <= double(waiting))
+    if (waiting > 0 && m_settings.CompressNbrFiles <= double(waiting))
         CompressBlock();
 }
 
@@ -137,6 +137,6 @@ QDateTime BlockCompression::freeArchiveMinute() const
 // A stored block priority outside 1 to 10 sends blocks at the lowest priority.
 int BlockCompression::blockQueueIndex() const
 {
-    const int priority = int(m_settings.number(Setting::CompressBlockPri));
+    const int priority = m_settings.CompressBlockPri;
     return (priority >= 1 && priority <= QueueState::PriorityCount ? priority : QueueState::PriorityCount) - 1;
 }

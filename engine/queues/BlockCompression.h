@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QStringListModel>
 
-class EngineSettings;
+struct EngineConfig;
 class QueueState;
 class TransmitStatistics;
 
@@ -14,7 +14,7 @@ class TransmitStatistics;
 class BlockCompression
 {
 public:
-    BlockCompression(const EngineSettings &settings, QueueState &queues, TransmitStatistics &statistics);
+    BlockCompression(const EngineConfig &settings, QueueState &queues, TransmitStatistics &statistics);
 
     // One check of the main timer: refreshes CompressList and, when at least CompFiles
     // files are listed, compresses a block.
@@ -37,7 +37,7 @@ private:
     QDateTime freeArchiveMinute() const;
     int blockQueueIndex() const;
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     QueueState &m_queues;
     TransmitStatistics &m_statistics;
     QStringListModel m_compressList;

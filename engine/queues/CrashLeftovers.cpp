@@ -33,13 +33,13 @@ bool isLeftover(const QString &name)
     return NativeFiles::isTemporaryName(QFile::encodeName(name)) || isUnfinishedArchive(name);
 }
 
-void remove(const EngineSettings &settings)
+void remove(const EngineConfig &settings)
 {
     const QString transmit = QueueDirectories::transmit(settings);
     // Extraction in the ingest directory writes its members under temporary names too.
     QStringList directories = QueueDirectories::all(settings);
-    if (!settings.ingestPath().isEmpty())
-        directories.append(settings.ingestPath());
+    if (!settings.ingestDirectory().isEmpty())
+        directories.append(settings.ingestDirectory());
     for (const QString &directory : std::as_const(directories)) {
         const QByteArray nativeDirectory = QFile::encodeName(directory);
         NativeFiles::DirectoryListing listing(nativeDirectory);

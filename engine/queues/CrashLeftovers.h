@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class EngineSettings;
+struct EngineConfig;
 
 // What a crash leaves behind in the queue directories: the engine's own temporary files
 // (a copy or an archive cut off part-way) and, from engines that wrote archives in place,
@@ -15,6 +15,6 @@ bool isLeftover(const QString &name);
 
 // Start-up, before the queues are restored: removes the leftovers of every queue
 // directory and of the ingest directory, each with a log line.
-void remove(const EngineSettings &settings);
+void remove(const EngineConfig &settings);
 
 } // namespace CrashLeftovers

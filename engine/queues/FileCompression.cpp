@@ -9,7 +9,7 @@
 
 #include <QFile>
 
-FileCompression::FileCompression(const EngineSettings &settings, TransmitStatistics &statistics)
+FileCompression::FileCompression(const EngineConfig &settings, TransmitStatistics &statistics)
     : m_settings(settings)
     , m_statistics(statistics)
 {

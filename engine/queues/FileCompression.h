@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class EngineSettings;
+struct EngineConfig;
 class TransmitStatistics;
 
 // Zips one promoted file into the transmit directory for a priority that sends its files
@@ -13,7 +13,7 @@ class TransmitStatistics;
 class FileCompression
 {
 public:
-    FileCompression(const EngineSettings &settings, TransmitStatistics &statistics);
+    FileCompression(const EngineConfig &settings, TransmitStatistics &statistics);
 
     // source: a file in a priority directory; name: its queue name. Writes the archive
     // FileNameStem(name) + ".ZIP" (with a copy number when taken) into the transmit
@@ -23,6 +23,6 @@ public:
     std::optional<QString> CompressFile(const QByteArray &source, const QString &name);
 
 private:
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     TransmitStatistics &m_statistics;
 };

@@ -3,7 +3,7 @@
 #include "ActivityLog.h"
 #include "Clock.h"
 #include "CopiesEntry.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "ErrorReport.h"
 #include "FileNames.h"
 #include "KeywordLists.h"
@@ -58,7 +58,7 @@ QString describe(NativeFiles::EntryKind kind)
 
 } // namespace
 
-IngestScan::IngestScan(const EngineSettings &settings, const KeywordLists &lists)
+IngestScan::IngestScan(const EngineConfig &settings, const KeywordLists &lists)
     : m_settings(settings)
     , m_lists(lists)
 {
@@ -76,7 +76,7 @@ qint32 IngestScan::LockFailures() const
 // next. The listing is read only as far as the file taken.
 void IngestScan::CheckForNewFiles()
 {
-    const QByteArray directory = QFile::encodeName(m_settings.ingestPath());
+    const QByteArray directory = QFile::encodeName(m_settings.ingestDirectory());
     if (directory.isEmpty())
         return;
     const QDateTime now = Clock::current().now();
@@ -154,7 +154,7 @@ void IngestScan::countHeld(const RunTimeError &error, const QByteArray &path, Wa
 
 void IngestScan::handle(const QByteArray &path, const QString &name)
 {
-    if (m_settings.unzipFiles() && matchesPattern(name, ZipPattern)) {
+    if (m_settings.UnZipFiles && matchesPattern(name, ZipPattern)) {
         unzip(path, name);
         return;
     }
@@ -163,7 +163,7 @@ void IngestScan::handle(const QByteArray &path, const QString &name)
         return;
     }
     if (const std::optional<QString> refusal =
-            RejectedFiles::sizeRefusal(NativeFiles::fileSize(path), m_settings.maxProductSize())) {
+            RejectedFiles::sizeRefusal(NativeFiles::fileSize(path), m_settings.MaxProductSize)) {
         RejectedFiles::setAside(m_settings, path, Location, QStringLiteral("Refused ") + name + QStringLiteral(": ") + *refusal);
         return;
     }
@@ -191,8 +191,8 @@ void IngestScan::unzip(const QByteArray &path, const QString &name)
                                     + ZipArchive::errorText(status) + u')');
         return;
     }
-    const qint64 limit = m_settings.maxProductSize();
-    const ZipExtraction extraction = archive.extractTo(QFile::encodeName(m_settings.ingestPath()), limit);
+    const qint64 limit = m_settings.MaxProductSize;
+    const ZipExtraction extraction = archive.extractTo(QFile::encodeName(m_settings.ingestDirectory()), limit);
     archive.close();
     for (const QString &member : extraction.damaged)
         WriteLog(Location, printableText(QStringLiteral("Damaged member of archive ") + name + QStringLiteral(", not extracted: ") + member));
@@ -222,7 +222,7 @@ bool IngestScan::makeCopies(const QByteArray &path, const QString &name)
 {
     if (FileNames::hasCopyNumber(name))
         return true;
-    const QByteArray directory = QFile::encodeName(m_settings.ingestPath());
+    const QByteArray directory = QFile::encodeName(m_settings.ingestDirectory());
     for (const QString &entry : m_lists.entries(KeywordLists::CopiesList)) {
         const CopiesEntry copies = CopiesEntry::parse(entry);
         if (!matchesPattern(name, copies.keyword))

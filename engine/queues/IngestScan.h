@@ -12,7 +12,7 @@
 
 #include <optional>
 
-class EngineSettings;
+struct EngineConfig;
 class KeywordLists;
 struct RunTimeError;
 
@@ -26,7 +26,7 @@ struct RunTimeError;
 class IngestScan
 {
 public:
-    IngestScan(const EngineSettings &settings, const KeywordLists &lists);
+    IngestScan(const EngineConfig &settings, const KeywordLists &lists);
 
     // Once per tick: handles at most one file.
     void CheckForNewFiles();
@@ -64,7 +64,7 @@ private:
     void noteSkipped(const NativeFiles::Entry &entry);
     void forgetAllBut(const QSet<QByteArray> &listed);
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     const KeywordLists &m_lists;
     QHash<QByteArray, WaitingFile> m_waiting;
     QHash<QByteArray, SkippedEntry> m_skipped;

@@ -2,7 +2,7 @@
 
 #include "ActivityLog.h"
 #include "Clock.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "ErrorReport.h"
 #include "FileNames.h"
 #include "FileUtilities.h"
@@ -26,7 +26,7 @@ const QString Location = QStringLiteral("CheckPriorityLists");
 
 } // namespace
 
-PrioritySending::PrioritySending(const EngineSettings &settings, QueueState &queues, TransmitStatistics &statistics,
+PrioritySending::PrioritySending(const EngineConfig &settings, QueueState &queues, TransmitStatistics &statistics,
                                  MakePacketHook makePacket, OutputCount outputCount)
     : m_settings(settings)
     , m_queues(queues)
@@ -68,7 +68,7 @@ bool PrioritySending::startFile(int index)
 
 void PrioritySending::logStart(int index, const QString &name)
 {
-    if (!m_settings.checked(Setting::LogProgram))
+    if (!m_settings.LogProgram)
         return;
     const QFileInfo queued(QueueDirectories::transmit(m_settings) + name);
     if (!queued.exists())
@@ -149,10 +149,10 @@ void PrioritySending::finishFile(int index)
 // A missing fill file or an invalid insertion path inserts nothing; the fill still counts.
 void PrioritySending::insertFill()
 {
-    const QString fillFile = m_settings.text(Setting::FillFile);
+    const QString fillFile = m_settings.FillFile;
     SetFileWriteTime(fillFile, Clock::current().now());
     try {
-        CopyFile(fillFile, m_settings.text(Setting::FillFilePriPath), m_fillCopyRetries);
+        CopyFile(fillFile, m_settings.FillFilePriPath, m_fillCopyRetries);
     } catch (const RunTimeError &) {
         // Nothing inserted this time; the next idle tick tries again, as it does while
         // the fill file is held.

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class EngineSettings;
+struct EngineConfig;
 class QueueState;
 class TransmitStatistics;
 
@@ -25,7 +25,7 @@ public:
     // Bytes still waiting in the serial port's output buffer.
     using OutputCount = std::function<qint64()>;
 
-    PrioritySending(const EngineSettings &settings, QueueState &queues, TransmitStatistics &statistics,
+    PrioritySending(const EngineConfig &settings, QueueState &queues, TransmitStatistics &statistics,
                     MakePacketHook makePacket, OutputCount outputCount);
 
     // Once per tick: the packet of the next block, if one is due. Nothing is chosen while
@@ -41,7 +41,7 @@ private:
     void finishFile(int index);
     void insertFill();
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     QueueState &m_queues;
     TransmitStatistics &m_statistics;
     MakePacketHook m_makePacket;

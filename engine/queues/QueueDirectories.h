@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,29 +13,29 @@ inline constexpr int PriorityCount = 10;
 inline constexpr int BlockCompression = 11;
 
 // KvPri1 to KvPri10 are the priority queues.
-inline QString priority(const EngineSettings &settings, int number)
+inline QString priority(const EngineConfig &settings, int number)
 {
     return settings.dataRoot() + QStringLiteral("/KvPri") + QString::number(number) + u'/';
 }
 
-inline QString transmit(const EngineSettings &settings)
+inline QString transmit(const EngineConfig &settings)
 {
     return settings.dataRoot() + QStringLiteral("/KvXmit/");
 }
 
-inline QString sent(const EngineSettings &settings)
+inline QString sent(const EngineConfig &settings)
 {
     return settings.dataRoot() + QStringLiteral("/KvSent/");
 }
 
 // Products the engine refuses are kept here for the operator; made when first needed.
-inline QString rejected(const EngineSettings &settings)
+inline QString rejected(const EngineConfig &settings)
 {
     return settings.dataRoot() + QStringLiteral("/KvRejected/");
 }
 
 // Every directory the engine keeps under the data root.
-inline QStringList all(const EngineSettings &settings)
+inline QStringList all(const EngineConfig &settings)
 {
     QStringList directories;
     for (int number = 1; number <= BlockCompression; ++number)

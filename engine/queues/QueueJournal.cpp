@@ -2,7 +2,7 @@
 
 #include "ActivityLog.h"
 #include "CrashLeftovers.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "FileNames.h"
 #include "FileUtilities.h"
 #include "NativeFiles.h"
@@ -102,7 +102,7 @@ QByteArray sizeField(const QString &path)
 
 } // namespace
 
-QueueJournal::QueueJournal(const EngineSettings &settings, QueueState &queues)
+QueueJournal::QueueJournal(const EngineConfig &settings, QueueState &queues)
     : m_settings(settings)
     , m_queues(queues)
 {
@@ -188,7 +188,7 @@ void QueueJournal::saveAtStop(bool nextBlocks)
 // The fill file as queued: its inserted name, with a copy number or as its archive.
 bool QueueJournal::isFill(const QString &name) const
 {
-    const QString inserted = QFileInfo(m_settings.text(Setting::FillFilePriPath)).fileName().toUpper();
+    const QString inserted = QFileInfo(m_settings.FillFilePriPath).fileName().toUpper();
     const QString queued = StripCopyNumber(name);
     return !inserted.isEmpty()
         && (queued == inserted || queued == FileNames::FileNameStem(inserted) + QStringLiteral(".ZIP"));

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-class EngineSettings;
+struct EngineConfig;
 class QueueState;
 
 // Keeps the ten queues across a stop, a crash or a power cut. After every change the
@@ -23,7 +23,7 @@ class QueueState;
 class QueueJournal
 {
 public:
-    QueueJournal(const EngineSettings &settings, QueueState &queues);
+    QueueJournal(const EngineConfig &settings, QueueState &queues);
 
     static QString fileName() { return QStringLiteral("KvJournal.txt"); }
     QString path() const;
@@ -47,7 +47,7 @@ private:
     bool isWhole(const QString &directory, const QString &name, qint64 recordedSize) const;
     void save(bool nextBlocks);
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     QueueState &m_queues;
     quint64 m_savedRevision = 0;
     QByteArray m_savedText;

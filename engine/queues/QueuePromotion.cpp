@@ -2,7 +2,7 @@
 
 #include "ActivityLog.h"
 #include "Clock.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "ErrorReport.h"
 #include "FileCompression.h"
 #include "FileNames.h"
@@ -35,7 +35,7 @@ void reportFailure(const RunTimeError &error, const QString &listedName)
 
 } // namespace
 
-QueuePromotion::QueuePromotion(const EngineSettings &settings, QueueState &queues, FileCompression &compression)
+QueuePromotion::QueuePromotion(const EngineConfig &settings, QueueState &queues, FileCompression &compression)
     : m_settings(settings)
     , m_queues(queues)
     , m_compression(compression)
@@ -85,7 +85,7 @@ void QueuePromotion::promote(int index)
     if (!retries.isWaitingFor(source) && refused(index, source, listedName))
         return;
 
-    const int replacedRow = m_settings.checked(Setting::OverWrite(index)) ? sameProductRow(index, arrived) : -1;
+    const int replacedRow = m_settings.OverWrite[index] ? sameProductRow(index, arrived) : -1;
     if (replacedRow >= 0 && !retries.isWaitingFor(source))
         removeReplaced(index, replacedRow, arrived);
     const std::optional<QString> name = copyIntoTransmit(index, source, listedName);
@@ -128,7 +128,7 @@ bool QueuePromotion::queuedBefore(int index, const QByteArray &source)
 bool QueuePromotion::refused(int index, const QByteArray &source, const QString &listedName)
 {
     const std::optional<QString> refusal =
-        RejectedFiles::sizeRefusal(NativeFiles::fileSize(source), m_settings.maxProductSize());
+        RejectedFiles::sizeRefusal(NativeFiles::fileSize(source), m_settings.MaxProductSize);
     if (!refusal)
         return false;
     try {
@@ -156,7 +156,7 @@ std::optional<QString> QueuePromotion::copyIntoTransmit(int index, const QByteAr
 {
     CopyRetries &retries = m_copyRetries[size_t(index)];
     const QString arrived = listedName.toUpper();
-    if (m_settings.checked(Setting::CompressPri(index)) && !retries.isWaitingFor(source)) {
+    if (m_settings.CompressPri[index] && !retries.isWaitingFor(source)) {
         if (std::optional<QString> archive = m_compression.CompressFile(source, arrived))
             return archive;
     }

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-class EngineSettings;
+struct EngineConfig;
 class FileCompression;
 class QueueState;
 struct RunTimeError;
@@ -29,7 +29,7 @@ struct RunTimeError;
 class QueuePromotion
 {
 public:
-    QueuePromotion(const EngineSettings &settings, QueueState &queues, FileCompression &compression);
+    QueuePromotion(const EngineConfig &settings, QueueState &queues, FileCompression &compression);
 
     // Once per tick.
     void CheckForNewPriFiles();
@@ -53,7 +53,7 @@ private:
     int sameProductRow(int index, const QString &name) const;
     void removeReplaced(int index, int row, const QString &name);
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     QueueState &m_queues;
     FileCompression &m_compression;
     std::array<CopyRetries, 10> m_copyRetries;

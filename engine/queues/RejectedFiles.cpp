@@ -26,7 +26,7 @@ std::optional<QString> sizeRefusal(qint64 size, qint64 limit)
     return std::nullopt;
 }
 
-void setAside(const EngineSettings &settings, const QByteArray &path, const QString &source, const QString &why)
+void setAside(const EngineConfig &settings, const QByteArray &path, const QString &source, const QString &why)
 {
     const QString folder = QueueDirectories::rejected(settings);
     QDir().mkpath(folder);

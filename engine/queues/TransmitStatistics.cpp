@@ -1,7 +1,7 @@
 #include "TransmitStatistics.h"
 
 #include "ActivityLog.h"
-#include "EngineSettings.h"
+#include "EngineConfig.h"
 #include "LabelBoard.h"
 #include "MainLabels.h"
 #include "QueueState.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <numeric>
 
-TransmitStatistics::TransmitStatistics(const EngineSettings &settings, LabelBoard &mainLabels)
+TransmitStatistics::TransmitStatistics(const EngineConfig &settings, LabelBoard &mainLabels)
     : m_settings(settings)
     , m_labels(mainLabels)
 {
@@ -67,13 +67,13 @@ void TransmitStatistics::show()
                          + TextValues::decimalText(std::round(double(m_compressionRatio) * 10000.0) / 10000.0)
                          + QStringLiteral(":1"));
     m_labels.setText(MainLabels::DataRate,
-                     QStringLiteral("Transmitting ") + m_settings.text(Setting::ComBaud) + QStringLiteral(" BPS"));
+                     QStringLiteral("Transmitting ") + m_settings.ComBaud + QStringLiteral(" BPS"));
     showThroughput();
 }
 
 qint64 TransmitStatistics::throughputBitsPerSecond() const
 {
-    return qint64(std::floor(double(m_compressionRatio) * m_settings.number(Setting::ComBaud)));
+    return qint64(std::floor(double(m_compressionRatio) * m_settings.baudRate()));
 }
 
 QString TransmitStatistics::throughputText() const

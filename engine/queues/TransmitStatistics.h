@@ -4,7 +4,7 @@
 
 #include <array>
 
-class EngineSettings;
+struct EngineConfig;
 class LabelBoard;
 class QueueState;
 
@@ -25,7 +25,7 @@ public:
         qint64 bytesSent = 0;                             // packet bytes handed to the serial port
     };
 
-    TransmitStatistics(const EngineSettings &settings, LabelBoard &mainLabels);
+    TransmitStatistics(const EngineConfig &settings, LabelBoard &mainLabels);
 
     const Today &today() const { return m_today; }
     // Midnight: the day's counts start again from nothing.
@@ -62,7 +62,7 @@ public:
 private:
     void showThroughput();
 
-    const EngineSettings &m_settings;
+    const EngineConfig &m_settings;
     LabelBoard &m_labels;
     Today m_today;
     float m_compressionRatio = 1.0f;

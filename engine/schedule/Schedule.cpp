@@ -81,6 +81,12 @@ Schedule::AddResult Schedule::add(const QString &text)
     return AddResult::Added;
 }
 
+ScheduleEditing Schedule::editing(const QString &exampleEntry)
+{
+    return {&m_entries, [this](const QString &text) { return add(text) != AddResult::Refused; },
+            [this](const QList<int> &rows) { remove(rows); }, [this] { save(); }, exampleEntry};
+}
+
 void Schedule::remove(QList<int> rows)
 {
     std::sort(rows.begin(), rows.end(), std::greater<int>());

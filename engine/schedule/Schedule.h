@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileUtilities.h"
+#include "ScheduleEditing.h"
 
 #include <QObject>
 #include <QQueue>
@@ -39,6 +40,8 @@ public:
     AddResult add(const QString &text);
     // Removes the rows given, in any order, then saves.
     void remove(QList<int> rows);
+    // The edits the settings dialog may make, with the sample line it shows.
+    ScheduleEditing editing(const QString &exampleEntry);
 
     // Copies every entry due this minute, in list order. A source that another program
     // holds is tried again shortly, and the entries after it wait their turn.

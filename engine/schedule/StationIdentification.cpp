@@ -3,8 +3,8 @@
 #include "ActivityLog.h"
 #include "Clock.h"
 #include "ComPort.h"
-#include "EmwinPacket.h"
-#include "EngineSettings.h"
+#include "IdentificationCountdown.h"
+#include "EngineConfig.h"
 #include "ErrorReport.h"
 #include "MorseTable.h"
 #include "QueueState.h"
@@ -17,10 +17,12 @@ const QString Location = QStringLiteral("SendCWID");
 
 } // namespace
 
-StationIdentification::StationIdentification(EngineSettings &settings, QueueState &queues, ComPort &port,
-                                             TimerSwitch mainTimer, QObject *parent)
+StationIdentification::StationIdentification(const EngineConfig &settings, IdentificationCountdown &countdown,
+                                             QueueState &queues, ComPort &port, TimerSwitch mainTimer,
+                                             QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_countdown(countdown)
     , m_queues(queues)
     , m_port(port)
     , m_mainTimer(std::move(mainTimer))
@@ -37,7 +39,7 @@ void StationIdentification::sendIdentification()
     m_mainTimer(false);
     m_keyUpDelayMs = std::max<qint64>(0, m_settings.transmitTiming().keyUpDelayMs);
     try {
-        m_unit = MorseKeying::unit(m_settings.number(Setting::CWSpeed));
+        m_unit = MorseKeying::unit(m_settings.CWSpeed);
     } catch (const RunTimeError &error) {
         report(error);
         keyForData();
@@ -76,9 +78,9 @@ void StationIdentification::startKeying()
 QList<MorseKeying::KeyStep> StationIdentification::prepareKeying()
 {
     setKey(false);
-    m_text = m_settings.text(Setting::CWIDText).toUpper();
-    m_settings.setText(Setting::LastId, EmwinPacket::fileDateText(Clock::current().now()));
-    const MorseTable table = MorseTable::read(m_settings.programDir() + QStringLiteral("/KvMorse.txt"));
+    m_text = m_settings.CWIDText.toUpper();
+    m_countdown.identified(Clock::current().now());
+    const MorseTable table = MorseTable::read(m_settings.programDir + QStringLiteral("/KvMorse.txt"));
     const MorseKeying::Elements elements = MorseKeying::elementString(m_text, table);
     if (!elements.missing.isEmpty())
         report(RunTimeError(MorseKeying::InvalidCharacter, QStringLiteral("Character not in the Morse table")),
@@ -123,9 +125,8 @@ void StationIdentification::keyForData()
 
 void StationIdentification::finish()
 {
-    if (m_keyedWholeText && m_settings.checked(Setting::LogProgram))
+    if (m_keyedWholeText && m_settings.LogProgram)
         WriteLog(QStringLiteral("CW ID"), QStringLiteral(" Sent - ") + m_text);
-    m_settings.setText(Setting::TimeLeft, m_settings.text(Setting::CWIDTime));
     m_queues.setLineBreak(LineBreak::None);
     m_phase = Phase::Idle;
     m_mainTimer(true);

@@ -8,7 +8,8 @@
 #include <functional>
 
 class ComPort;
-class EngineSettings;
+struct EngineConfig;
+class IdentificationCountdown;
 class QueueState;
 struct RunTimeError;
 
@@ -24,8 +25,8 @@ class StationIdentification : public QObject
 public:
     using TimerSwitch = std::function<void(bool enabled)>;
 
-    StationIdentification(EngineSettings &settings, QueueState &queues, ComPort &port, TimerSwitch mainTimer,
-                          QObject *parent = nullptr);
+    StationIdentification(const EngineConfig &settings, IdentificationCountdown &countdown, QueueState &queues,
+                          ComPort &port, TimerSwitch mainTimer, QObject *parent = nullptr);
 
     // Starts an identification unless one is being sent; returns at once.
     void sendIdentification();
@@ -55,7 +56,8 @@ private:
     // Runs step after milliseconds unless the identification has moved on or was abandoned.
     void runAfter(qint64 milliseconds, void (StationIdentification::*step)());
 
-    EngineSettings &m_settings;
+    const EngineConfig &m_settings;
+    IdentificationCountdown &m_countdown;
     QueueState &m_queues;
     ComPort &m_port;
     TimerSwitch m_mainTimer;

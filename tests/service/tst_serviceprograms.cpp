@@ -391,7 +391,19 @@ private slots:
 
     // A service's store lies in a read-only /etc: it is read, never rewritten, and the stop
     // reports no error; what the stop keeps goes to the state file in the program directory.
-    void readOnlyStore_isReadAndNeverRewritten_data() { addBothPrograms(); }
+    void readOnlyStore_isReadAndNeverRewritten_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QString>("stateFile");
+        // A headless engine keeps its (hidden) window's placement; a headless server has no
+        // window and keeps the Public value it ran with.
+        QTest::addColumn<QByteArray>("keptValue");
+        QTest::newRow("Kestrova") << QString(KESTROVA_PROGRAM) << "KvLog.txt" << "KvState.ini"
+                                  << QByteArray("\\Screen\\MainState=0");
+        QTest::newRow("Pellador") << QString(PELLADOR_PROGRAM) << "BBLog.txt" << "BBState.ini"
+                                  << QByteArray("Settings\\Public=True");
+    }
     void readOnlyStore_isReadAndNeverRewritten()
     {
         QFETCH(QString, program);
@@ -416,8 +428,11 @@ private slots:
         const QByteArray logged = env.readBytes("run/" + log);
         QVERIFY2(!logged.contains("cannot be written"), logged.constData());
         QVERIFY(logged.trimmed().endsWith("Program Stopped"));
-        QVERIFY2(env.readBytes("run/" + stateFile).contains("\\Screen\\MainState=0"),
+        QFETCH(QByteArray, keptValue);
+        QVERIFY2(env.readBytes("run/" + stateFile).contains(keptValue),
                  env.readBytes("run/" + stateFile).constData());
+    }
+
     // Standard error is the journal's: a station transmitting for a while, the server
     // serving a client, leaves nothing there while all goes well.
     void headlessStation_sending_writesNothingButItsOwnMessagesToStandardError()

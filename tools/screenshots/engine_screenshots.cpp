@@ -20,7 +20,7 @@
 namespace {
 
 // A few products per priority, each several blocks long, so the queues show and one sends.
-void queueSampleProducts(const EngineSettings &settings)
+void queueSampleProducts(const EngineConfig &settings)
 {
     const QList<QPair<int, QStringList>> products = {
         {1, {"TORNADO1.TXT", "SVROUNOK.TXT"}},
@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     Engine engine(folder.programDir(), &errorWindow, std::make_unique<RecordingComPort>());
     frmMain window(engine, errorWindow);
     window.load();
-    queueSampleProducts(engine.settings());
+    queueSampleProducts(engine.config());
     ScreenshotFolder::runFor(4000);
 
     folder.save(&window, QStringLiteral("kestrova-main"));

@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "RegistryExport.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
@@ -7,15 +7,15 @@
 
 using OperatorMessages::Icon;
 
-class EngineSettingsTest : public QObject
+class EngineSetupFormTest : public QObject
 {
     Q_OBJECT
 
 private:
     // Start-up and dialog load, as the engine runs them, on the test's store.
-    static std::unique_ptr<EngineSettings> load(const TestEnvironment &env)
+    static std::unique_ptr<EngineSetupForm> load(const TestEnvironment &env)
     {
-        auto settings = std::make_unique<EngineSettings>(env.programDir());
+        auto settings = std::make_unique<EngineSetupForm>(env.programDir());
         RegistryStore store;
         settings->readStartupValues(store);
         settings->loadFields(store);
@@ -33,12 +33,11 @@ private:
         return RegistryStore().read(key, name, QStringLiteral("<missing>"));
     }
 
-    static void save(EngineSettings &settings)
+    static void save(EngineSetupForm &settings)
     {
         QVERIFY(settings.acceptEdits());
         RegistryStore store;
         settings.writeStoredValues(store);
-        settings.takeIngestPath();
     }
 
 private slots:
@@ -89,14 +88,14 @@ private slots:
     {
         TestEnvironment env;
         const auto settings = load(env);
-        QCOMPARE(settings->ingestPath(), env.programDir() + "/QmData/RxFiles/");
-        QCOMPARE(settings->engineNumber(), 0);
-        QCOMPARE(settings->logSizeLimit(), 100000);
-        QCOMPARE(settings->unzipFiles(), false);
-        QCOMPARE(settings->packetHost(), false);
+        QCOMPARE(settings->config().ingestDirectory(), env.programDir() + "/QmData/RxFiles/");
+        QCOMPARE(settings->config().Engine, 0);
+        QCOMPARE(settings->config().LogSize, 100000);
+        QCOMPARE(settings->config().UnZipFiles, false);
+        QCOMPARE(settings->config().PacketHost, false);
         QCOMPARE(settings->showErrors(), true);
-        QCOMPARE(settings->udpAddress(), "127.255.255.255");
-        QCOMPARE(settings->udpPort(), 9510);
+        QCOMPARE(settings->config().UdpAddress, "127.255.255.255");
+        QCOMPARE(settings->config().UdpPort, 9510);
     }
 
     void packetHost_readsAsTruthValue_data()
@@ -116,7 +115,7 @@ private slots:
         TestEnvironment env;
         store(StoreKeys::Settings, Setting::PacketHost, storedValue);
         auto settings = load(env);
-        QCOMPARE(settings->packetHost(), expected);
+        QCOMPARE(settings->config().PacketHost, expected);
         save(*settings);
         QCOMPARE(stored(StoreKeys::Settings, Setting::PacketHost), expected ? "1" : "0");
     }
@@ -128,9 +127,9 @@ private slots:
         store(StoreKeys::Settings, Setting::Engine, "two");
         store(StoreKeys::Settings, Setting::UdpPort, "x");
         const auto settings = load(env);
-        QCOMPARE(settings->logSizeLimit(), 120000);
-        QCOMPARE(settings->engineNumber(), 0);
-        QCOMPARE(settings->udpPort(), 0);
+        QCOMPARE(settings->config().LogSize, 120000);
+        QCOMPARE(settings->config().Engine, 0);
+        QCOMPARE(settings->config().UdpPort, 0);
     }
 
     void ingestPath_trailingSeparatorRules_data()
@@ -152,11 +151,11 @@ private slots:
         TestEnvironment env;
         store(StoreKeys::Settings, Setting::IngestPath, storedPath);
         auto settings = load(env);
-        QCOMPARE(settings->ingestPath(), engineWide);
+        QCOMPARE(settings->config().ingestDirectory(), engineWide);
         QCOMPARE(settings->text(Setting::IngestPath), shown);
         save(*settings);
         QCOMPARE(stored(StoreKeys::Settings, Setting::IngestPath), saved);
-        QCOMPARE(settings->ingestPath(), saved.isEmpty() ? QString() : saved + "/");
+        QCOMPARE(settings->config().ingestDirectory(), saved.isEmpty() ? QString() : saved + "/");
     }
 
     void save_logSizeNotNumeric_refusedWithMessageNothingSaved()
@@ -180,7 +179,7 @@ private slots:
         settings->setText(Setting::LogSize, "1000");
         save(*settings);
         QCOMPARE(settings->text(Setting::LogSize), "50000");
-        QCOMPARE(settings->logSizeLimit(), 50000);
+        QCOMPARE(settings->config().LogSize, 50000);
         QCOMPARE(stored(StoreKeys::Settings, Setting::LogSize), "50000");
     }
 
@@ -191,7 +190,7 @@ private slots:
         settings->setText(Setting::Drumlake, "1");
         settings->setText(Setting::Zintar, "1");
         save(*settings);
-        QCOMPARE(settings->engineNumber(), 2);
+        QCOMPARE(settings->config().Engine, 2);
         QCOMPARE(stored(StoreKeys::Settings, Setting::Engine), "2");
     }
 
@@ -286,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EngineSettingsTest)
+QTEST_GUILESS_MAIN(EngineSetupFormTest)
 #include "tst_enginesettings.moc"

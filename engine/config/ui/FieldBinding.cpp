@@ -1,6 +1,6 @@
 #include "FieldBinding.h"
 
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -10,10 +10,10 @@ namespace {
 
 // Calls show(value) now and whenever the named setting changes.
 template<typename Show>
-void follow(QWidget *field, EngineSettings &settings, const QString &name, Show show)
+void follow(QWidget *field, EngineSetupForm &settings, const QString &name, Show show)
 {
     show(settings.text(name));
-    QObject::connect(&settings, &EngineSettings::textChanged, field,
+    QObject::connect(&settings, &EngineSetupForm::textChanged, field,
                      [name, show](const QString &changed, const QString &value) {
                          if (changed == name)
                              show(value);
@@ -22,7 +22,7 @@ void follow(QWidget *field, EngineSettings &settings, const QString &name, Show 
 
 } // namespace
 
-void bindField(QLineEdit *field, EngineSettings &settings, const QString &name)
+void bindField(QLineEdit *field, EngineSetupForm &settings, const QString &name)
 {
     follow(field, settings, name, [field](const QString &value) {
         if (field->text() != value)
@@ -32,7 +32,7 @@ void bindField(QLineEdit *field, EngineSettings &settings, const QString &name)
                      [&settings, name](const QString &value) { settings.setText(name, value); });
 }
 
-void bindField(QCheckBox *field, EngineSettings &settings, const QString &name)
+void bindField(QCheckBox *field, EngineSetupForm &settings, const QString &name)
 {
     follow(field, settings, name, [field, &settings, name](const QString &) {
         field->setChecked(settings.checked(name));
@@ -43,7 +43,7 @@ void bindField(QCheckBox *field, EngineSettings &settings, const QString &name)
     });
 }
 
-void bindField(QLabel *field, EngineSettings &settings, const QString &name)
+void bindField(QLabel *field, EngineSetupForm &settings, const QString &name)
 {
     follow(field, settings, name, [field](const QString &value) { field->setText(value); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class EngineSettings;
+class EngineSetupForm;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -8,6 +8,6 @@ class QString;
 
 // Keeps a dialog field and its live setting equal in both directions, so an edit takes
 // effect the moment it is typed and a change made by the engine shows at once.
-void bindField(QLineEdit *field, EngineSettings &settings, const QString &name);
-void bindField(QCheckBox *field, EngineSettings &settings, const QString &name);
-void bindField(QLabel *field, EngineSettings &settings, const QString &name);
+void bindField(QLineEdit *field, EngineSetupForm &settings, const QString &name);
+void bindField(QCheckBox *field, EngineSetupForm &settings, const QString &name);
+void bindField(QLabel *field, EngineSetupForm &settings, const QString &name);

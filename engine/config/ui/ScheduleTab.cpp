@@ -1,7 +1,6 @@
 #include "ScheduleTab.h"
 
 #include "OperatorMessages.h"
-#include "Schedule.h"
 #include "SelectedRows.h"
 
 #include <QGridLayout>
@@ -24,9 +23,9 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 
 } // namespace
 
-ScheduleTab::ScheduleTab(Schedule &schedule, const QString &exampleEntry, QWidget *parent)
+ScheduleTab::ScheduleTab(ScheduleEditing schedule, QWidget *parent)
     : QWidget(parent)
-    , m_schedule(schedule)
+    , m_schedule(std::move(schedule))
     , txtSchedule(new QLineEdit(this))
     , lstSchedule(new QListView(this))
     , cmdRemove(button(QStringLiteral("cmdRemove"), QStringLiteral("Remove"), this))
@@ -35,7 +34,7 @@ ScheduleTab::ScheduleTab(Schedule &schedule, const QString &exampleEntry, QWidge
     txtSchedule->setObjectName(QStringLiteral("txtSchedule"));
     txtSchedule->setToolTip(QStringLiteral("Enter the schedule and file name."));
     lstSchedule->setObjectName(QStringLiteral("lstSchedule"));
-    lstSchedule->setModel(m_schedule.entries());
+    lstSchedule->setModel(m_schedule.entries);
     lstSchedule->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstSchedule->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cmdRemove->setToolTip(QStringLiteral("Click to remove the selected item."));
@@ -45,7 +44,7 @@ ScheduleTab::ScheduleTab(Schedule &schedule, const QString &exampleEntry, QWidge
     grid->addWidget(new QLabel(QStringLiteral("Type a schedule entry here, then press \"Enter\""), this), 1, 0, 1, 2);
     grid->addWidget(txtSchedule, 2, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Example:"), this), 3, 0);
-    grid->addWidget(new QLabel(exampleEntry, this), 3, 1);
+    grid->addWidget(new QLabel(m_schedule.exampleEntry, this), 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("To remove an entry:"), this), 4, 0);
     grid->addWidget(new QLabel(QStringLiteral("Click the entry here -->"), this), 5, 0);
     grid->addWidget(lstSchedule, 4, 1, 3, 1);
@@ -79,7 +78,7 @@ bool ScheduleTab::eventFilter(QObject *watched, QEvent *event)
 void ScheduleTab::enterPressed()
 {
     const QString text = txtSchedule->text();
-    if (m_schedule.add(text) == Schedule::AddResult::Refused) {
+    if (!m_schedule.add(text)) {
         txtSchedule->setFocus(Qt::OtherFocusReason);
         return;
     }

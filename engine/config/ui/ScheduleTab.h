@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ScheduleEditing.h"
+
 #include <QWidget>
 
 class QLineEdit;
 class QListView;
 class QPushButton;
-class Schedule;
 
 // The "Schedule" tab of the settings dialog: the entry box txtSchedule (Enter adds), the
 // list lstSchedule showing the schedule itself (Delete removes the selected entries, a
@@ -15,8 +16,7 @@ class ScheduleTab : public QWidget
     Q_OBJECT
 
 public:
-    // exampleEntry: the sample line shown to the operator, in this station's paths.
-    ScheduleTab(Schedule &schedule, const QString &exampleEntry, QWidget *parent = nullptr);
+    explicit ScheduleTab(ScheduleEditing schedule, QWidget *parent = nullptr);
 
     QLineEdit *entryBox() const { return txtSchedule; }
     QListView *listBox() const { return lstSchedule; }
@@ -32,7 +32,7 @@ private:
     void removeSelected();
     void showFormatHelp();
 
-    Schedule &m_schedule;
+    ScheduleEditing m_schedule;
     QLineEdit *txtSchedule;
     QListView *lstSchedule;
     QPushButton *cmdRemove;

@@ -1,13 +1,12 @@
 #include "frmSetup.h"
 
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "ClickableLabel.h"
 #include "CompressionCounters.h"
 #include "FieldBinding.h"
 #include "PortCaptions.h"
 #include "KeywordListTab.h"
 #include "KeywordLists.h"
-#include "QueueDirectories.h"
 #include "ScheduleTab.h"
 
 #include <QCheckBox>
@@ -18,11 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &schedule,
+frmSetup::frmSetup(EngineSetupForm &settings, KeywordLists &lists, ScheduleEditing schedule,
                    QAbstractItemModel &compressList, Actions actions, QWidget *owner)
     : QDialog(owner, Qt::Window)
     , m_settings(settings)
@@ -50,9 +51,10 @@ frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &sc
     SSTab1->addTab(buildCompressTab(compressList), QStringLiteral("Compress"));
     SSTab1->addTab(buildListTab(KeywordLists::DiscardList), QStringLiteral("Discard"));
     SSTab1->addTab(buildListTab(KeywordLists::CopiesList), QStringLiteral("Copies"));
-    SSTab1->addTab(buildScheduleTab(schedule), QStringLiteral("Schedule"));
+    SSTab1->addTab(new ScheduleTab(std::move(schedule), this), QStringLiteral("Schedule"));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, &frmSetup::focusForTab);
+    buildPageList();
 
     // Blank only holds the focus: no size, not in the tab chain, nothing to type.
     Blank->setObjectName(QStringLiteral("Blank"));
@@ -61,11 +63,32 @@ frmSetup::frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &sc
     Blank->setFixedSize(0, 0);
     Blank->setFrame(false);
 
+    auto *pages = new QHBoxLayout;
+    pages->addWidget(lstPages);
+    pages->addWidget(SSTab1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
-    layout->addWidget(SSTab1);
+    layout->addLayout(pages);
     layout->addWidget(Blank);
-    resize(640, 420);
+    resize(760, 480);
+}
+
+// Seventeen captions do not fit in one row of tabs: they are listed beside the pages
+// instead, each whole, and the list and the tab control select the same page.
+void frmSetup::buildPageList()
+{
+    lstPages = new QListWidget(this);
+    lstPages->setObjectName(QStringLiteral("lstPages"));
+    for (int tab = 0; tab < SSTab1->count(); ++tab)
+        lstPages->addItem(SSTab1->tabText(tab));
+    lstPages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstPages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstPages->setFixedWidth(lstPages->sizeHintForColumn(0) + 2 * lstPages->frameWidth() + 8);
+    lstPages->setMinimumHeight(lstPages->sizeHintForRow(0) * lstPages->count() + 2 * lstPages->frameWidth());
+    lstPages->setCurrentRow(SSTab1->currentIndex());
+    SSTab1->tabBar()->hide();
+    connect(lstPages, &QListWidget::currentRowChanged, SSTab1, &QTabWidget::setCurrentIndex);
+    connect(SSTab1, &QTabWidget::currentChanged, lstPages, [this](int tab) { lstPages->setCurrentRow(tab); });
 }
 
 QLineEdit *frmSetup::makeText(const QString &field, const QString &setting, const QString &tooltip)
@@ -112,12 +135,32 @@ void frmSetup::addCheck(QFormLayout *form, const QString &field, const QString &
 ClickableLabel *frmSetup::addDisplay(QFormLayout *form, const QString &field, const QString &label,
                                      const QString &setting, const QString &tooltip, const QString &unit)
 {
+    ClickableLabel *display = addReadout(form, field, label, tooltip, unit);
+    bindField(display, m_settings, setting);
+    return display;
+}
+
+// A label that shows what the engine reports rather than a setting.
+ClickableLabel *frmSetup::addReadout(QFormLayout *form, const QString &field, const QString &label,
+                                     const QString &tooltip, const QString &unit)
+{
     auto *display = new ClickableLabel(this);
     display->setObjectName(field);
     display->setToolTip(tooltip);
-    bindField(display, m_settings, setting);
     form->addRow(label, withUnit(display, unit));
     return display;
+}
+
+void frmSetup::showIdentification(const QString &minutesLeft, const QString &lastIdentification)
+{
+    TimeLeft->setText(minutesLeft);
+    LastId->setText(lastIdentification);
+}
+
+// Until the engine first opens a port the label says that none is.
+void frmSetup::showPortMessage(const QString &message)
+{
+    lblCommMesg->setText(message.isEmpty() ? QStringLiteral("No Comm Port Enabled") : message);
 }
 
 // Each change of a port parameter takes effect at once: the port is opened again.
@@ -140,9 +183,9 @@ QWidget *frmSetup::buildMorseTab()
             QStringLiteral("Send morse code identification interval in minutes."), QStringLiteral("Minutes"));
     addText(form, QStringLiteral("CWSpeed"), QStringLiteral("Identifier Speed Factor"), Setting::CWSpeed,
             QStringLiteral("Morse code speed factor."));
-    addDisplay(form, QStringLiteral("TimeLeft"), QStringLiteral("Time To Next ID"), Setting::TimeLeft, QString(),
-               QStringLiteral("Minutes"));
-    addDisplay(form, QStringLiteral("LastId"), QStringLiteral("Time Of Last ID"), Setting::LastId);
+    TimeLeft = addReadout(form, QStringLiteral("TimeLeft"), QStringLiteral("Time To Next ID"), QString(),
+                          QStringLiteral("Minutes"));
+    LastId = addReadout(form, QStringLiteral("LastId"), QStringLiteral("Time Of Last ID"));
     return tab;
 }
 
@@ -164,9 +207,8 @@ QWidget *frmSetup::buildPortTab()
                                  QStringLiteral("Click to change the stop bits.")),
                       Setting::ComStopBit,
                       [](const QString &caption, Qt::MouseButton) { return PortCaptions::nextStopBits(caption); });
-    if (m_settings.text(Setting::CommMessage).isEmpty())
-        m_settings.setText(Setting::CommMessage, QStringLiteral("No Comm Port Enabled"));
-    addDisplay(form, QStringLiteral("lblCommMesg"), QString(), Setting::CommMessage);
+    lblCommMesg = addReadout(form, QStringLiteral("lblCommMesg"), QString());
+    showPortMessage({});
     form->addRow(buildTransmitCycle());
     addText(form, QStringLiteral("txtTxDelay"), QStringLiteral("Transmitter Delay"), Setting::TxDelay,
             QStringLiteral("Transmitter key-up delay."), QStringLiteral("milliseconds"));
@@ -292,15 +334,6 @@ void frmSetup::focusForTab(int index)
         }
     }
     Blank->setFocus(Qt::OtherFocusReason);
-}
-
-// The example sends the installed fill file through priority 6 of this station.
-QWidget *frmSetup::buildScheduleTab(::Schedule &schedule)
-{
-    const QString fillFile = QStringLiteral("FillFile.txt");
-    const QString example = QStringLiteral("13:00 ") + m_settings.programDir() + u'/' + fillFile + u' '
-        + QueueDirectories::priority(m_settings, 6) + fillFile;
-    return new ScheduleTab(schedule, example, this);
 }
 
 void frmSetup::leave()

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "ScheduleEditing.h"
+
 #include <QDialog>
 
 #include <functional>
 
 class ClickableLabel;
 class QAbstractItemModel;
-class EngineSettings;
+class EngineSetupForm;
 class KeywordListTab;
 class KeywordLists;
 class QFormLayout;
 class QLineEdit;
+class QListWidget;
 class QTabWidget;
-class Schedule;
 
 // The settings dialog. It stays loaded, hidden, for the whole run: its fields mirror the
 // live settings. Leaving it saves everything; its close box only hides it.
@@ -30,10 +32,16 @@ public:
     };
 
     // compressList: the files awaiting block compression, shown on the Compress tab.
-    frmSetup(EngineSettings &settings, KeywordLists &lists, ::Schedule &schedule, QAbstractItemModel &compressList,
+    frmSetup(EngineSetupForm &settings, KeywordLists &lists, ScheduleEditing schedule, QAbstractItemModel &compressList,
              Actions actions, QWidget *owner);
 
     QTabWidget *tabs() const { return SSTab1; }
+    // The list beside the pages by which the operator selects a tab.
+    QListWidget *pageList() const { return lstPages; }
+
+    // What the engine reports, shown on the Morse and Port tabs.
+    void showIdentification(const QString &minutesLeft, const QString &lastIdentification);
+    void showPortMessage(const QString &message);
 
 signals:
     // Exit and the close box bring the main window back.
@@ -51,7 +59,7 @@ private:
     QWidget *buildCompressTab(QAbstractItemModel &compressList);
     QWidget *buildTransmitCycle();
     QWidget *buildListTab(int list);
-    QWidget *buildScheduleTab(::Schedule &schedule);
+    void buildPageList();
     void focusForTab(int index);
 
     QLineEdit *makeText(const QString &field, const QString &setting, const QString &tooltip);
@@ -62,17 +70,23 @@ private:
                   const QString &tooltip);
     ClickableLabel *addDisplay(QFormLayout *form, const QString &field, const QString &label,
                                const QString &setting, const QString &tooltip = {}, const QString &unit = {});
+    ClickableLabel *addReadout(QFormLayout *form, const QString &field, const QString &label,
+                               const QString &tooltip = {}, const QString &unit = {});
     void stepPortParameter(ClickableLabel *label, const QString &setting,
                            const std::function<QString(const QString &, Qt::MouseButton)> &next);
     void leave();
     void saveOnDeactivation();
 
-    EngineSettings &m_settings;
+    EngineSetupForm &m_settings;
     KeywordLists &m_lists;
     QList<KeywordListTab *> m_listTabs;
     Actions m_actions;
     QTabWidget *SSTab1;
+    QListWidget *lstPages = nullptr;
     QLineEdit *Blank;
     QLineEdit *txtLogSize = nullptr;
+    ClickableLabel *TimeLeft = nullptr;
+    ClickableLabel *LastId = nullptr;
+    ClickableLabel *lblCommMesg = nullptr;
     bool m_saving = false;
 };

@@ -145,7 +145,7 @@ private slots:
         env.clock.advance(1);
         QVERIFY(engine.isTimerActive());
         QVERIFY(engine.transmitPort().ComPortOpen());
-        QCOMPARE(engine.settings().text(Setting::CommMessage), "Com Port # 1 opened for transmit.");
+        QCOMPARE(engine.transmitPort().portMessage(), "Com Port # 1 opened for transmit.");
     }
 
     void start_startsTheStationsIngestProgramFromTheProgramDirectory()

@@ -43,7 +43,7 @@ private:
             statistics.fillInserted();
             statistics.fillInserted();
             statistics.countCompression(3000, 1000);
-            engine.settings().setText(Setting::TimeLeft, "12");
+            engine.settings().setText(Setting::CWIDTime, "12");
             engine.settings().setText(Setting::ComBaud, "1200");
             engine.settings().setText(Setting::TxUpTime, "0");
         }

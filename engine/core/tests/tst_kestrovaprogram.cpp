@@ -1,5 +1,6 @@
 #include "Engine.h"
 #include "ErrorReport.h"
+#include "IdentificationCountdown.h"
 #include "KestrovaProgram.h"
 #include "MainLabels.h"
 #include "MainTick.h"
@@ -7,6 +8,7 @@
 #include "QueueState.h"
 #include "RegistryStore.h"
 #include "TestEnvironment.h"
+#include "TransmitPort.h"
 #include "TransmitStatistics.h"
 #include "frmAbout.h"
 #include "frmError.h"
@@ -105,6 +107,33 @@ private slots:
         setup->close();
         QVERIFY(!setup->isVisible());
         QCOMPARE(program.mainWindow()->setupDialog(), setup);
+        program.mainWindow()->exitProgram();
+    }
+
+    void setupDialog_showsTheCountdownAndThePortMessage()
+    {
+        TestEnvironment env;
+        withoutSerialDevice(env);
+        KestrovaProgram program(env.programDir());
+        QVERIFY(program.start());
+        frmSetup *setup = program.mainWindow()->setupDialog();
+        auto *timeLeft = setup->findChild<QLabel *>("TimeLeft");
+        auto *lastId = setup->findChild<QLabel *>("LastId");
+        auto *portMessage = setup->findChild<QLabel *>("lblCommMesg");
+        QVERIFY(timeLeft && lastId && portMessage);
+        QCOMPARE(timeLeft->text(), "10");
+        QCOMPARE(lastId->text(), "");
+        QCOMPARE(portMessage->text(), "Unable to open Com Port # 1.");
+
+        auto *interval = setup->findChild<QLineEdit *>("IDTime");
+        interval->clear();
+        QTest::keyClicks(interval, "15");
+        QCOMPARE(timeLeft->text(), "15");
+        QCOMPARE(program.engine()->settings().text(Setting::CWIDTime), "15");
+        program.engine()->identificationCountdown().minutePassed();
+        QCOMPARE(timeLeft->text(), " 14");
+        program.engine()->identificationCountdown().identified(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 10), Qt::UTC));
+        QCOMPARE(lastId->text(), "3/2/2026 10:00:10 AM");
         program.mainWindow()->exitProgram();
     }
 
@@ -233,7 +262,7 @@ private slots:
         QTest::mouseClick(lblOutPort, Qt::LeftButton);
         QCOMPARE(lblOutPort->text(), "2");
         env.clock.advance(300); // the key-up delay of the port
-        QCOMPARE(engine.settings().text(Setting::CommMessage), "Com Port # 2 opened for transmit.");
+        QCOMPARE(engine.transmitPort().portMessage(), "Com Port # 2 opened for transmit.");
         QVERIFY(engine.isTimerActive());
         program.mainWindow()->exitProgram();
     }

@@ -1,5 +1,6 @@
 #include "Engine.h"
 #include "EngineStatus.h"
+#include "IdentificationCountdown.h"
 #include "FakeEngineWindow.h"
 #include "MainTick.h"
 #include "QueueState.h"
@@ -387,7 +388,7 @@ private slots:
         FakeEngineWindow window;
         engine.start(window);
         QCOMPARE(engine.labels().text("lblDataRate"), "Unable to open Com Port # 1.");
-        QCOMPARE(engine.settings().text(Setting::CommMessage), "Unable to open Com Port # 1.");
+        QCOMPARE(engine.transmitPort().portMessage(), "Unable to open Com Port # 1.");
         engine.tick();
         QCOMPARE(engine.labels().text("lblDataRate"), "No Com Port Open");
     }
@@ -424,13 +425,13 @@ private slots:
     {
         int identifications = 0;
         TickFixture f(at(10, 0, 31), {{Setting::CWIDTime, "2"}}, std::make_unique<CountingDuties>(identifications));
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "2");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), "2");
         f.tickUntil(at(10, 1, 31));
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), " 1");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), " 1");
         QCOMPARE(identifications, 0);
         f.tickUntil(at(10, 2, 31));
         QCOMPARE(identifications, 1);
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "2");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), "2");
     }
 
     void identification_intervalZero_neverIdentifies()
@@ -439,7 +440,7 @@ private slots:
         TickFixture f(at(10, 0, 31), {{Setting::CWIDTime, "0"}}, std::make_unique<CountingDuties>(identifications));
         f.tickUntil(at(10, 5, 0));
         QCOMPARE(identifications, 0);
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "0");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), "0");
     }
 
     void activity_blinksOnlyWhileBytesWait()

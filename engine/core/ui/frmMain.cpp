@@ -4,6 +4,7 @@
 #include "ClickableLabel.h"
 #include "Engine.h"
 #include "ErrorWindow.h"
+#include "IdentificationCountdown.h"
 #include "IngestLauncher.h"
 #include "LabelMirror.h"
 #include "MainLabels.h"
@@ -14,6 +15,7 @@
 #include "QueueListView.h"
 #include "QueueState.h"
 #include "RunMode.h"
+#include "Schedule.h"
 #include "WindowGeometry.h"
 #include "TransmitPort.h"
 #include "frmAbout.h"
@@ -114,7 +116,7 @@ QWidget *frmMain::buildQueues()
         list->setObjectName(QStringLiteral("PriorityList_%1").arg(p));
         list->setModel(m_engine.queues().listModel(p));
         connect(list, &QueueListView::deletePressed, this, [this, p](const QList<int> &rows) {
-            QueueDeletion::deleteSelected(m_engine.queues(), QueueDirectories::transmit(m_engine.settings()), p, rows);
+            QueueDeletion::deleteSelected(m_engine.queues(), QueueDirectories::transmit(m_engine.config()), p, rows);
         });
         const int row = (p / 5) * 2;
         grid->addWidget(addLabel(MainLabels::sending(p), QueueState::idleText(p)),
@@ -217,12 +219,28 @@ void frmMain::showWindow()
     repaint();
 }
 
+// The schedule tab's example sends the installed fill file through priority 6 of this station.
+QString frmMain::scheduleExample() const
+{
+    const QString fillFile = QStringLiteral("FillFile.txt");
+    return QStringLiteral("13:00 ") + m_engine.programDir() + u'/' + fillFile + u' '
+        + QueueDirectories::priority(m_engine.config(), 6) + fillFile;
+}
+
 void frmMain::loadSettingsDialog()
 {
-    m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(), m_engine.schedule(),
+    m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(), m_engine.schedule().editing(scheduleExample()),
                            m_engine.blockCompression().compressListModel(),
                            {[this] { return m_engine.saveSettings(); }, [this] { m_engine.transmitPort().OpenComPort(); }},
                            this);
+    IdentificationCountdown &countdown = m_engine.identificationCountdown();
+    const auto showIdentification = [this, &countdown] {
+        m_setup->showIdentification(countdown.minutesText(), countdown.lastIdentificationText());
+    };
+    showIdentification();
+    connect(&countdown, &IdentificationCountdown::changed, m_setup, showIdentification);
+    m_setup->showPortMessage(m_engine.transmitPort().portMessage());
+    connect(&m_engine.transmitPort(), &TransmitPort::portMessageChanged, m_setup, &frmSetup::showPortMessage);
     connect(m_setup, &frmSetup::mainWindowWanted, this, [this] {
         show();
         raise();

@@ -44,6 +44,7 @@ private:
     QWidget *buildStatus();
     QLabel *addLabel(const QString &name, const QString &text = {});
     void showSetup();
+    QString scheduleExample() const;
     // "&Queue Status": one status window, shown modeless.
     void showStatus();
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ActivityLog.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "ErrorReport.h"
 #include "TestEnvironment.h"
 #include "TransmitPort.h"
@@ -42,7 +42,7 @@ inline QByteArray expectedPacket(const QString &header, const QByteArray &data)
 }
 
 // The settings dialog's port parameters and key-up delay, as OpenComPort reads them.
-inline void setPortCaptions(EngineSettings &settings, const QString &port, const QString &baud,
+inline void setPortCaptions(EngineSetupForm &settings, const QString &port, const QString &baud,
                             const QString &stopBits)
 {
     settings.setText(Setting::ComPort, port);

@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "MakePacket.h"
 #include "OutputTestSupport.h"
 
@@ -18,7 +18,7 @@ private:
     {
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSettings settings{env.programDir()};
+        EngineSetupForm settings{env.programDir()};
         PacketBlock block;
         QByteArray packet; // the last packet built
 
@@ -45,7 +45,7 @@ private:
         {
             block.CurrentFile = path;
             block.CurrentBlock = blockNumber;
-            if (const std::optional<QByteArray> built = MakePacket(block, settings))
+            if (const std::optional<QByteArray> built = MakePacket(block, settings.config()))
                 packet = *built;
         }
     };

@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "LabelBoard.h"
 #include "OutputTestSupport.h"
 #include "PseudoTerminalPair.h"
@@ -29,7 +29,7 @@ private:
 
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSettings settings{env.programDir()};
+        EngineSetupForm settings{env.programDir()};
         LabelBoard labels;
         SerialComPort port;
         TransmitPort transmit{port, settings, labels, [](bool) {}};
@@ -58,7 +58,7 @@ private slots:
         FarEndReader far(pair.farEnd);
         openAndKeyUp(world.transmit, world.env.clock);
         QVERIFY(world.transmit.ComPortOpen());
-        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.transmit.portMessage(), "Com Port # 3 opened for transmit.");
         QVERIFY(world.port.linesEmulated());
         QVERIFY(world.port.requestToSend());
         QCOMPARE(world.env.readLines("KvLog.txt"),
@@ -93,7 +93,7 @@ private slots:
 
         const QString expected = "Unable to open Com Port # " + portCaption + ".";
         QCOMPARE(world.labels.text("lblDataRate"), expected);
-        QCOMPARE(world.settings.text(Setting::CommMessage), expected);
+        QCOMPARE(world.transmit.portMessage(), expected);
         QVERIFY(!world.transmit.ComPortOpen());
         QVERIFY(world.env.readLines("KvLog.txt").isEmpty());
     }

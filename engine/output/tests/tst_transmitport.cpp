@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "LabelBoard.h"
 #include "OutputTestSupport.h"
 #include "RecordingComPort.h"
@@ -29,7 +29,7 @@ private:
 
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSettings settings{env.programDir()};
+        EngineSetupForm settings{env.programDir()};
         LabelBoard labels;
         RecordingComPort port;
         QList<bool> timerSwitches;
@@ -43,7 +43,7 @@ private slots:
         openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(world.transmit.ComPortOpen());
-        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.transmit.portMessage(), "Com Port # 3 opened for transmit.");
         QCOMPARE(world.timerSwitches, (QList<bool>{false, true}));
         QVERIFY(world.port.requestToSend());
         QVERIFY(world.port.dataTerminalReady());
@@ -139,7 +139,7 @@ private slots:
 
         const QString expected = "Unable to open Com Port # " + portCaption + ".";
         QCOMPARE(world.labels.text("lblDataRate"), expected);
-        QCOMPARE(world.settings.text(Setting::CommMessage), expected);
+        QCOMPARE(world.transmit.portMessage(), expected);
         QVERIFY(!world.transmit.ComPortOpen());
         QVERIFY(!world.port.isOpen());
         QCOMPARE(world.timerSwitches, QList<bool>{false});
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(world.timerSwitches, retried ? (QList<bool>{false, true}) : QList<bool>{false});
         if (!retried)
             return;
-        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 9 opened for transmit.");
+        QCOMPARE(world.transmit.portMessage(), "Com Port # 9 opened for transmit.");
         QCOMPARE(world.env.logMessages("KvLog.txt", "Comm1"), QStringList{"Com Port # 9 (COM9) opened for transmit."});
     }
 
@@ -208,7 +208,7 @@ private slots:
         openAndKeyUp(world.transmit, world.env.clock);
 
         QVERIFY(world.transmit.ComPortOpen());
-        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.transmit.portMessage(), "Com Port # 3 opened for transmit.");
         QCOMPARE(world.timerSwitches, (QList<bool>{false, false, true}));
     }
 
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(world.port.isOpen());
         QCOMPARE(world.port.events.size(), eventsBefore);
         QCOMPARE(world.timerSwitches, (QList<bool>{false, true, false}));
-        QCOMPARE(world.settings.text(Setting::CommMessage), "Com Port # 3 opened for transmit.");
+        QCOMPARE(world.transmit.portMessage(), "Com Port # 3 opened for transmit.");
     }
 
     void openComPort_changedParameter_closesAndReopens()

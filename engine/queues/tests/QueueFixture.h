@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ActivityLog.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "ErrorReport.h"
 #include "NativeFiles.h"
 #include "RegistryStore.h"
@@ -87,7 +87,7 @@ public:
     }
 
     TestEnvironment env;
-    EngineSettings settings;
+    EngineSetupForm settings;
 
 private:
     ActivityLog m_log;

@@ -16,8 +16,8 @@ private:
     {
         Block()
             : queues(labels)
-            , statistics(f.settings, labels)
-            , block(f.settings, queues, statistics)
+            , statistics(f.settings.config(), labels)
+            , block(f.settings.config(), queues, statistics)
         {
             f.env.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 30, 15)));
         }

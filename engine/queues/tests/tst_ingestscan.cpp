@@ -53,7 +53,7 @@ private:
     {
         explicit Intake(const QStringList &keywords = {})
             : lists(f.env.programDir())
-            , scan(f.settings, lists)
+            , scan(f.settings.config(), lists)
         {
             QHash<int, QByteArray> files;
             for (const QString &line : keywords)

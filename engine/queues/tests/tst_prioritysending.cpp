@@ -52,8 +52,8 @@ private:
     {
         explicit Sender(PrioritySending::MakePacketHook makePacket = fakeMakePacket)
             : queues(labels)
-            , statistics(f.settings, labels)
-            , sending(f.settings, queues, statistics, std::move(makePacket), [this] { return outputCount; })
+            , statistics(f.settings.config(), labels)
+            , sending(f.settings.config(), queues, statistics, std::move(makePacket), [this] { return outputCount; })
         {
         }
 
@@ -328,7 +328,7 @@ private slots:
     {
         Sender s;
         bool fail = true;
-        PrioritySending sending(s.f.settings, s.queues, s.statistics, [&](PacketBlock &block) {
+        PrioritySending sending(s.f.settings.config(), s.queues, s.statistics, [&](PacketBlock &block) {
             const std::optional<QByteArray> packet = fakeMakePacket(block);
             if (std::exchange(fail, false))
                 throw RunTimeError(57, "Device I/O error");

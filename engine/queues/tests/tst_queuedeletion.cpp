@@ -34,7 +34,7 @@ private:
 
         void deleteRows(const QList<int> &rows)
         {
-            QueueDeletion::deleteSelected(queues, QueueDirectories::transmit(f.settings), Queue, rows);
+            QueueDeletion::deleteSelected(queues, QueueDirectories::transmit(f.settings.config()), Queue, rows);
         }
 
         QueueFixture f;
@@ -108,9 +108,9 @@ private slots:
     void idleHeadDeleted_nextEntryIsStartedOnTheNextTick()
     {
         World w;
-        TransmitStatistics statistics(w.f.settings, w.labels);
+        TransmitStatistics statistics(w.f.settings.config(), w.labels);
         PrioritySending sending(
-            w.f.settings, w.queues, statistics,
+            w.f.settings.config(), w.queues, statistics,
             [](PacketBlock &block) -> std::optional<QByteArray> {
                 block.TotalBlocks = 1;
                 return QFileInfo(block.CurrentFile).fileName().toUtf8();

@@ -18,7 +18,7 @@ private:
     {
         explicit Restart(const QueueFixture &f)
             : queues(labels)
-            , journal(f.settings, queues)
+            , journal(f.settings.config(), queues)
         {
             journal.restore();
         }
@@ -33,7 +33,7 @@ private slots:
         QueueFixture f;
         LabelBoard labels;
         QueueState queues(labels);
-        QueueJournal journal(f.settings, queues);
+        QueueJournal journal(f.settings.config(), queues);
         journal.restore();
         for (const QString &name : QStringList{"B.TXT", "A.TXT", "C TAB\t.TXT"})
             f.put("KvXmit/" + name);
@@ -67,7 +67,7 @@ private slots:
         QueueFixture f;
         LabelBoard labels;
         QueueState queues(labels);
-        QueueJournal journal(f.settings, queues);
+        QueueJournal journal(f.settings.config(), queues);
         journal.restore();
         f.put("KvSent/ABC.TXT.1");
         f.put("KvXmit/NEXT.TXT");
@@ -126,7 +126,7 @@ private slots:
         QueueFixture f;
         LabelBoard labels;
         QueueState queues(labels);
-        QueueJournal journal(f.settings, queues);
+        QueueJournal journal(f.settings.config(), queues);
         queues.append(0, "EARLY.TXT");
         journal.saveIfChanged();
         journal.saveAtStop(true);
@@ -163,7 +163,7 @@ private slots:
         Restart restart(f);
         QCOMPARE(restart.queues.entries(9), (QStringList{"ABC.ZIP.2", "LATE.TXT"}));
 
-        CrashLeftovers::remove(f.settings);
+        CrashLeftovers::remove(f.settings.config());
         QCOMPARE(f.filesIn("KvXmit"), (QStringList{"ABC.ZIP.2", "LATE.TXT"}));
         QCOMPARE(f.filesIn("KvSent"), QStringList());
         QCOMPARE(f.filesIn("KvPri3"), QStringList());
@@ -204,7 +204,7 @@ private slots:
         QueueFixture f;
         LabelBoard labels;
         QueueState queues(labels);
-        QueueJournal journal(f.settings, queues);
+        QueueJournal journal(f.settings.config(), queues);
         journal.restore();
         f.put("KvSent/ABC.TXT");
         queues.append(4, "ABC.TXT");

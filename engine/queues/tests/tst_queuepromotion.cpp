@@ -26,9 +26,9 @@ private:
     {
         Promotion()
             : queues(labels)
-            , statistics(f.settings, labels)
-            , compression(f.settings, statistics)
-            , promotion(f.settings, queues, compression)
+            , statistics(f.settings.config(), labels)
+            , compression(f.settings.config(), statistics)
+            , promotion(f.settings.config(), queues, compression)
         {
         }
 

@@ -1,4 +1,4 @@
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "Indicators.h"
 #include "LabelBoard.h"
 #include "QueueState.h"
@@ -22,8 +22,8 @@ private slots:
             QCOMPARE(queues.sending(index).nextBlock, 1);
             QCOMPARE(queues.length(index), 0);
         }
-        const EngineSettings settings(QString{});
-        const TransmitStatistics statistics(settings, labels);
+        const EngineSetupForm settings(QString{});
+        const TransmitStatistics statistics(settings.config(), labels);
         QCOMPARE(statistics.today().fillsSent, 0);
     }
 

@@ -16,7 +16,7 @@ private:
 
         QueueFixture f;
         LabelBoard labels;
-        TransmitStatistics statistics{f.settings, labels};
+        TransmitStatistics statistics{f.settings.config(), labels};
     };
 
 private slots:

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "IdentificationCountdown.h"
 #include "FakeEngineWindow.h"
 #include "Indicators.h"
 #include "KeywordLists.h"
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(f.env.clock.now(), keying.keyedForData.addMSecs(300)); // the key-up delay
         QCOMPARE(f.logLinesFrom("CW ID"), QStringList{" Sent - DE EMWIN TEST"});
         QVERIFY(f.logLinesFrom("SendCWID").isEmpty());
-        QCOMPARE(f.engine->settings().text(Setting::LastId), "3/2/2026 10:00:10 AM");
+        QCOMPARE(f.engine->identificationCountdown().lastIdentificationText(), "3/2/2026 10:00:10 AM");
     }
 
     // Only the whole text keyed identifies the station: the log never claims more.
@@ -317,13 +318,13 @@ private slots:
         f.engine->sendMorseIdentification();
         f.env.clock.advance(10000);
         QCOMPARE(f.port->events.size(), before + 1); // the close of the lost device
-        QCOMPARE(f.engine->settings().text(Setting::LastId), "");
+        QCOMPARE(f.engine->identificationCountdown().lastIdentificationText(), "");
     }
 
     void intervalTen_identifiesInSecondThirtyEveryTenMinutes()
     {
         IdentificationFixture f(at(10, 0, 31), {{Setting::CWIDTime, "10"}});
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "10");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), "10");
         f.runUntil(at(10, 35, 0));
         // An identification starts where the transmitter, keyed for data, is unkeyed.
         QList<QDateTime> starts;
@@ -352,7 +353,7 @@ private slots:
         QCOMPARE(f.lineEvents().size(), keyedAtOpen);
         f.sendFromMenu();
         QCOMPARE(f.keying().durations, expectedDurations(DeEmwinTest, 8));
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "0");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), "0");
         f.runUntil(at(10, 30, 0));
         QCOMPARE(f.keying().durations, expectedDurations(DeEmwinTest, 8)); // nothing after it
     }
@@ -361,9 +362,9 @@ private slots:
     {
         IdentificationFixture f(at(10, 0, 31), {{Setting::CWIDTime, "10"}});
         f.runUntil(at(10, 2, 0));
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), " 9");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), " 9");
         f.engine->settings().setText(Setting::CWIDTime, "3");
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "3");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), "3");
         f.firstEvent = f.port->events.size();
         f.runUntil(at(10, 4, 30));
         QVERIFY(f.keying().durations.isEmpty());
@@ -455,7 +456,7 @@ private slots:
         QVERIFY(f.port->requestToSend() && f.port->dataTerminalReady()); // keyed again when reopened
         QCOMPARE(f.logLinesFrom("Comm1").size(), 1);
         QVERIFY(f.logLinesFrom("CW ID").isEmpty());
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), "7");
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), "7");
         QCOMPARE(f.engine->labels().text("lblActivefile"), "");
         QCOMPARE(f.engine->labels().background("lblActivefile"), Indicators::Resumed);
     }
@@ -465,7 +466,7 @@ private:
     {
         QVERIFY(keying.keyedForData.isValid());
         QVERIFY(f.engine->isTimerActive());
-        QCOMPARE(f.engine->settings().text(Setting::TimeLeft), f.engine->settings().text(Setting::CWIDTime));
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), f.engine->settings().text(Setting::CWIDTime));
         QCOMPARE(f.engine->labels().text("lblActivefile"), "");
         QCOMPARE(f.engine->labels().background("lblActivefile"), Indicators::Resumed);
     }

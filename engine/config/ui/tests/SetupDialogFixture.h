@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ClickableLabel.h"
-#include "EngineSettings.h"
+#include "EngineSetupForm.h"
 #include "KeywordLists.h"
 #include "Schedule.h"
 #include "TestEnvironment.h"
@@ -19,7 +19,7 @@ struct SetupDialogFixture
         , lists(env.programDir())
         , schedule(env.programDir())
         , waiting(waitingFiles)
-        , dialog(settings, lists, schedule, waiting, {[] { return true; }, [] {}}, nullptr)
+        , dialog(settings, lists, schedule.editing({}), waiting, {[] { return true; }, [] {}}, nullptr)
     {
     }
 
@@ -34,7 +34,7 @@ struct SetupDialogFixture
     }
 
     TestEnvironment env;
-    EngineSettings settings;
+    EngineSetupForm settings;
     KeywordLists lists;
     Schedule schedule;
     QStringListModel waiting;

@@ -35,7 +35,7 @@ private:
     {
         Fixture()
             : schedule(env.programDir())
-            , tab(schedule, Example)
+            , tab(schedule.editing(Example))
         {
             env.writeBytes("KvSched.txt", "01:00 /a /b\r\n02:00 /a /b\r\n03:00 /a /b\r\n04:00 /a /b\r\n");
             schedule.load();

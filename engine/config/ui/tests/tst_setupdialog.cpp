@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -125,6 +126,33 @@ private slots:
         QCOMPARE(f.dialog.focusWidget()->objectName(), focused);
     }
 
+    void pageList_showsEveryTabCaptionWholeWithoutScrolling()
+    {
+        Fixture f;
+        f.dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.dialog));
+        QListWidget *pages = f.dialog.pageList();
+        QVERIFY(pages);
+        QCOMPARE(pages->count(), int(frmSetup::TabCount));
+        const QRect visible = pages->viewport()->rect();
+        for (int tab = 0; tab < pages->count(); ++tab) {
+            QListWidgetItem *item = pages->item(tab);
+            QCOMPARE(item->text(), f.dialog.tabs()->tabText(tab));
+            const QRect place = pages->visualItemRect(item);
+            QVERIFY2(visible.contains(place), qPrintable(item->text()));
+            QVERIFY2(pages->fontMetrics().horizontalAdvance(item->text()) <= place.width(), qPrintable(item->text()));
+        }
+    }
+
+    void pageList_andTabsSelectTheSamePage()
+    {
+        Fixture f;
+        f.dialog.pageList()->setCurrentRow(frmSetup::System);
+        QCOMPARE(f.dialog.tabs()->currentIndex(), int(frmSetup::System));
+        f.dialog.tabs()->setCurrentIndex(frmSetup::Schedule);
+        QCOMPARE(f.dialog.pageList()->currentRow(), int(frmSetup::Schedule));
+    }
+
     void blank_staysOutOfTheOperatorsWay()
     {
         Fixture f;
@@ -133,16 +161,6 @@ private slots:
         QCOMPARE(blank->focusPolicy(), Qt::NoFocus);
         QVERIFY(blank->isReadOnly());
         QCOMPARE(blank->size(), QSize(0, 0));
-    }
-
-    void idTimeEdit_copiesItsTextToTimeLeft()
-    {
-        Fixture f;
-        auto *interval = f.dialog.findChild<QLineEdit *>("IDTime");
-        interval->clear();
-        QTest::keyClicks(interval, "15");
-        QCOMPARE(f.dialog.findChild<QLabel *>("TimeLeft")->text(), "15");
-        QCOMPARE(f.settings.text(Setting::CWIDTime), "15");
     }
 
     void ingestBoxes_tickingOneClearsTheOther_data()

@@ -1,0 +1,235 @@
+#include "EngineConfig.h"
+
+#include "RegistryStore.h"
+#include "SettingNames.h"
+#include "TextValues.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace {
+
+// How one value is kept: its place in the store, its default as stored, and how its text
+// reads into its field and back.
+struct StoredValue
+{
+    QString key;
+    QString name;
+    std::function<QString(const EngineConfig &)> text;
+    std::function<void(EngineConfig &, const QString &)> set;
+};
+
+QString numberText(double value)
+{
+    return TextValues::decimalText(value);
+}
+
+StoredValue textValue(const QString &key, const QString &name, QString EngineConfig::*field)
+{
+    return {key, name, [field](const EngineConfig &c) { return c.*field; },
+            [field](EngineConfig &c, const QString &text) { c.*field = text; }};
+}
+
+StoredValue numberValue(const QString &name, double EngineConfig::*field)
+{
+    return {StoreKeys::Settings, name, [field](const EngineConfig &c) { return numberText(c.*field); },
+            [field](EngineConfig &c, const QString &text) { c.*field = TextValues::leadingNumber(text); }};
+}
+
+StoredValue roundedValue(const QString &name, qint64 EngineConfig::*field)
+{
+    return {StoreKeys::Settings, name, [field](const EngineConfig &c) { return QString::number(c.*field); },
+            [field](EngineConfig &c, const QString &text) {
+                c.*field = std::llround(TextValues::leadingNumber(text));
+            }};
+}
+
+// Whole numbers that were always read by dropping the fraction.
+StoredValue truncatedValue(const QString &name, int EngineConfig::*field)
+{
+    return {StoreKeys::Settings, name, [field](const EngineConfig &c) { return QString::number(c.*field); },
+            [field](EngineConfig &c, const QString &text) { c.*field = int(TextValues::leadingNumber(text)); }};
+}
+
+StoredValue flagValue(const QString &key, const QString &name, bool EngineConfig::*field)
+{
+    return {key, name, [field](const EngineConfig &c) { return EngineConfig::truthText(c.*field); },
+            [field](EngineConfig &c, const QString &text) { c.*field = TextValues::truthValue(text); }};
+}
+
+StoredValue priorityFlag(const QString &name, std::array<bool, EngineConfig::PriorityCount> EngineConfig::*field,
+                         int n)
+{
+    return {StoreKeys::Settings, name, [field, n](const EngineConfig &c) { return EngineConfig::truthText((c.*field)[n]); },
+            [field, n](EngineConfig &c, const QString &text) { (c.*field)[n] = TextValues::truthValue(text); }};
+}
+
+// The dialog's values in the order its load step reads them.
+const QList<StoredValue> &dialogValues()
+{
+    static const QList<StoredValue> values = [] {
+        QList<StoredValue> list = {
+            textValue(StoreKeys::Settings, Setting::CWIDText, &EngineConfig::CWIDText),
+            numberValue(Setting::CWIDTime, &EngineConfig::CWIDTime),
+            numberValue(Setting::CWSpeed, &EngineConfig::CWSpeed),
+            textValue(StoreKeys::Settings, Setting::ComPort, &EngineConfig::ComPort),
+            textValue(StoreKeys::Settings, Setting::ComBaud, &EngineConfig::ComBaud),
+            textValue(StoreKeys::Settings, Setting::ComData, &EngineConfig::ComData),
+            textValue(StoreKeys::Settings, Setting::ComParity, &EngineConfig::ComParity),
+            textValue(StoreKeys::Settings, Setting::ComStopBit, &EngineConfig::ComStopBit),
+            textValue(StoreKeys::Settings, Setting::FillFile, &EngineConfig::FillFile),
+            textValue(StoreKeys::Settings, Setting::FillFilePriPath, &EngineConfig::FillFilePriPath),
+            flagValue(StoreKeys::Shared, Setting::ShowErrors, &EngineConfig::ShowErrors),
+            flagValue(StoreKeys::Shared, Setting::LogDaily, &EngineConfig::LogDaily),
+            flagValue(StoreKeys::Settings, Setting::LogProgram, &EngineConfig::LogProgram),
+            numberValue(Setting::PurgeTime, &EngineConfig::PurgeTime),
+            roundedValue(Setting::TxDelay, &EngineConfig::TxDelay),
+            numberValue(Setting::TxUpTime, &EngineConfig::TxUpTime),
+            numberValue(Setting::TxDownTime, &EngineConfig::TxDownTime),
+            numberValue(Setting::CompressNbrFiles, &EngineConfig::CompressNbrFiles),
+            truncatedValue(Setting::CompressBlockPri, &EngineConfig::CompressBlockPri),
+        };
+        for (int n = 0; n < EngineConfig::PriorityCount; ++n) {
+            list.append(priorityFlag(Setting::CompressPri(n), &EngineConfig::CompressPri, n));
+            list.append(priorityFlag(Setting::OverWrite(n), &EngineConfig::OverWrite, n));
+        }
+        return list;
+    }();
+    return values;
+}
+
+const StoredValue *dialogValue(const QString &name)
+{
+    for (const StoredValue &value : dialogValues()) {
+        if (value.name == name)
+            return &value;
+    }
+    return nullptr;
+}
+
+EngineConfig::Source storeSource(RegistryStore &store)
+{
+    return [&store](const QString &key, const QString &name, const QString &defaultValue) {
+        return store.read(key, name, defaultValue);
+    };
+}
+
+} // namespace
+
+EngineConfig::EngineConfig(QString dir)
+    : programDir(std::move(dir))
+    , IngestPath(programDir + QStringLiteral("/QmData/RxFiles"))
+    , FillFile(programDir + QStringLiteral("/FillFile.txt"))
+    , FillFilePriPath(programDir + QStringLiteral("/QmData/KvPri10/FillFile.txt"))
+{
+}
+
+QString EngineConfig::truthText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString EngineConfig::ingestDirectory() const
+{
+    return IngestPath.isEmpty() ? QString() : IngestPath + QDir::separator();
+}
+
+TransmitTiming EngineConfig::transmitTiming() const
+{
+    return {TxUpTime, TxDownTime, TxDelay};
+}
+
+double EngineConfig::comPortNumber() const
+{
+    return TextValues::leadingNumber(ComPort);
+}
+
+double EngineConfig::baudRate() const
+{
+    return TextValues::leadingNumber(ComBaud);
+}
+
+void EngineConfig::readStartupValues(const Source &source)
+{
+    const auto read = [&](const QString &name, const QString &defaultValue) {
+        return source(StoreKeys::Settings, name, defaultValue);
+    };
+    IngestPath = read(Setting::IngestPath, programDir + QStringLiteral("/QmData/RxFiles"));
+    Engine = int(TextValues::leadingNumber(read(Setting::Engine, QStringLiteral("0"))));
+    LogSize = std::llround(TextValues::leadingNumber(read(Setting::LogSize, QStringLiteral("100000"))));
+    UnZipFiles = TextValues::truthValue(read(Setting::UnZipFiles, QStringLiteral("0")));
+    PacketHost = TextValues::truthValue(read(Setting::PacketHost, QStringLiteral("False")));
+    UdpAddress = read(Setting::UdpAddress, QStringLiteral("127.255.255.255"));
+    UdpPort = quint16(TextValues::leadingNumber(read(Setting::UdpPort, QStringLiteral("9510"))));
+    // A limit of nothing would refuse every product: such a value keeps the default.
+    const qint64 maxProductSize = std::llround(
+        TextValues::leadingNumber(read(Setting::MaxProductSize, QString::number(DefaultMaxProductSize))));
+    MaxProductSize = maxProductSize > 0 ? maxProductSize : DefaultMaxProductSize;
+}
+
+void EngineConfig::readStartupValues(RegistryStore &store)
+{
+    readStartupValues(storeSource(store));
+}
+
+void EngineConfig::readDialogValues(const Source &source)
+{
+    const EngineConfig defaults(programDir);
+    for (const StoredValue &value : dialogValues()) {
+        const QString stored = source(value.key, value.name, value.text(defaults));
+        value.set(*this, stored);
+        // An emptied count would compress at every file.
+        if (value.name == Setting::CompressNbrFiles && stored.isEmpty())
+            CompressNbrFiles = defaults.CompressNbrFiles;
+    }
+}
+
+void EngineConfig::readDialogValues(RegistryStore &store)
+{
+    readDialogValues(storeSource(store));
+}
+
+void EngineConfig::write(RegistryStore &store) const
+{
+    store.write(StoreKeys::Settings, Setting::IngestPath, IngestPath);
+    store.write(StoreKeys::Settings, Setting::Engine, QString::number(Engine));
+    const auto writeValue = [&](const QString &name) {
+        const StoredValue *value = dialogValue(name);
+        store.write(value->key, value->name, value->text(*this));
+    };
+    for (const QString &name : {Setting::CWIDText, Setting::CWIDTime, Setting::CWSpeed, Setting::ComPort,
+                                Setting::ComBaud, Setting::ComData, Setting::ComParity, Setting::ComStopBit,
+                                Setting::FillFile, Setting::FillFilePriPath, Setting::ShowErrors, Setting::LogDaily,
+                                Setting::LogProgram})
+        writeValue(name);
+    store.write(StoreKeys::Settings, Setting::LogSize, QString::number(LogSize));
+    store.write(StoreKeys::Settings, Setting::UnZipFiles, truthText(UnZipFiles));
+    store.write(StoreKeys::Settings, Setting::PacketHost, truthText(PacketHost));
+    for (const QString &name : {Setting::PurgeTime, Setting::TxDelay, Setting::TxUpTime, Setting::TxDownTime,
+                                Setting::CompressNbrFiles, Setting::CompressBlockPri})
+        writeValue(name);
+    for (int n = 0; n < PriorityCount; ++n) {
+        writeValue(Setting::CompressPri(n));
+        writeValue(Setting::OverWrite(n));
+    }
+}
+
+QStringList EngineConfig::dialogValueNames()
+{
+    QStringList names;
+    for (const StoredValue &value : dialogValues())
+        names.append(value.name);
+    return names;
+}
+
+QString EngineConfig::text(const QString &name) const
+{
+    const StoredValue *value = dialogValue(name);
+    return value ? value->text(*this) : QString();
+}
+
+void EngineConfig::setText(const QString &name, const QString &text)
+{
+    if (const StoredValue *value = dialogValue(name))
+        value->set(*this, text);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class RegistryStore;
+
+// The transmit time limit and key-up delay.
+struct TransmitTiming
+{
+    double upMinutes = 0;      // minutes of transmitting before a pause; 0 for none
+    double downSeconds = 0;    // seconds of the pause
+    qint64 keyUpDelayMs = 0;   // after keying, before data goes out
+};
+
+// The engine's settings, one typed field per stored value (named as it is stored), with
+// its default. Every part of the engine reads these fields; only the settings store and
+// the settings dialog's form change them.
+struct EngineConfig
+{
+    static constexpr int PriorityCount = 10;
+    // Far above any real product, yet small enough to extract within a tick.
+    static constexpr qint64 DefaultMaxProductSize = 32 * 1024 * 1024;
+
+    QString programDir;
+
+    // Read at start-up; the dialog's edits of these count when it is saved.
+    QString IngestPath;           // as stored: no trailing separator; empty for none
+    int Engine = 0;               // the ingest program started: 0 none, 1 Drumlake, 2 Zintar
+    qint64 LogSize = 100000;
+    bool UnZipFiles = false;
+    bool PacketHost = false;
+    QString UdpAddress = QStringLiteral("127.255.255.255");
+    quint16 UdpPort = 9510;
+    qint64 MaxProductSize = DefaultMaxProductSize;
+
+    // Read when the settings dialog loads; an edit counts at once.
+    QString CWIDText = QStringLiteral("DE EMWIN TEST");
+    double CWIDTime = 10;         // minutes between identifications; 0 or less for none
+    double CWSpeed = 25;
+    // The port parameters keep the serial control's own texts; the port checks them.
+    QString ComPort = QStringLiteral("1");
+    QString ComBaud = QStringLiteral("1200");
+    QString ComData = QStringLiteral("8");
+    QString ComParity = QStringLiteral("N");
+    QString ComStopBit = QStringLiteral("2");
+    QString FillFile;
+    QString FillFilePriPath;
+    bool ShowErrors = true;
+    bool LogDaily = false;
+    bool LogProgram = false;
+    double PurgeTime = 2.5;       // hours
+    qint64 TxDelay = 300;         // milliseconds
+    double TxUpTime = 9;          // minutes
+    double TxDownTime = 10;       // seconds
+    double CompressNbrFiles = 20;
+    int CompressBlockPri = 10;
+    std::array<bool, PriorityCount> CompressPri{};
+    std::array<bool, PriorityCount> OverWrite{};
+
+    explicit EngineConfig(QString programDir = {});
+
+    QString dataRoot() const { return programDir + QStringLiteral("/QmData"); }
+    // The ingest directory with one trailing separator, or empty for none.
+    QString ingestDirectory() const;
+    TransmitTiming transmitTiming() const;
+    // The leading numbers of the port's texts.
+    double comPortNumber() const;
+    double baudRate() const;
+
+    // A value source: key path, value name and default in, the stored text out.
+    using Source = std::function<QString(const QString &, const QString &, const QString &)>;
+
+    // Start-up: the values read before the settings dialog loads, in their order.
+    void readStartupValues(const Source &source);
+    void readStartupValues(RegistryStore &store);
+    // Dialog load: the dialog's values, in their order.
+    void readDialogValues(const Source &source);
+    void readDialogValues(RegistryStore &store);
+    // Save: every stored value in its order.
+    void write(RegistryStore &store) const;
+
+    // A dialog value by its stored name, as the dialog shows it and the store keeps it.
+    // Their names, in the order the dialog loads them.
+    static QStringList dialogValueNames();
+    QString text(const QString &name) const;
+    void setText(const QString &name, const QString &text);
+
+    // The text a check box stores.
+    static QString truthText(bool value);
+};

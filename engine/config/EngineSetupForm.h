@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include "EngineConfig.h"
+#include "SettingNames.h"
+
+class RegistryStore;
+
+// The settings dialog's fields: the text of each, its checks and its save steps, without
+// any window. An edit of a field the engine reads at the moment of use counts at once in
+// the typed settings; the ingest path, ingest program, log size, unzip and server support
+// count when the dialog is saved.
+class EngineSetupForm : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EngineSetupForm(QString programDir, QObject *parent = nullptr);
+
+    const EngineConfig &config() const { return m_config; }
+    QString programDir() const { return m_config.programDir; }
+
+    // Fields, by setting name (SettingNames.h).
+    QString text(const QString &name) const { return m_fields.value(name); }
+    void setText(const QString &name, const QString &value);
+    bool checked(const QString &name) const;   // a check box: its text read as a truth value
+
+    // Start-up: the values read before the dialog loads.
+    void readStartupValues(RegistryStore &store);
+    // Dialog load: the fields from the start-up values, then from the store.
+    void loadFields(RegistryStore &store);
+    // Save, steps 1 to 4: false (with the operator told) when the log size is not numeric.
+    bool acceptEdits();
+    // The error window follows the stored choice only from the next start: the choice is
+    // taken once, when the dialog has loaded.
+    void takeShowErrors() { m_showErrors = m_config.ShowErrors; }
+    bool showErrors() const { return m_showErrors; }
+    // Save: every stored value in its order.
+    void writeStoredValues(RegistryStore &store);
+
+signals:
+    void textChanged(const QString &name, const QString &value);
+
+private:
+    EngineConfig m_config;
+    QHash<QString, QString> m_fields;
+    bool m_showErrors = true;
+};
