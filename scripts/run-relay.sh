@@ -127,6 +127,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     export QT_QPA_PLATFORM=offscreen
 fi
 
+# Qt wants a private runtime directory; without one it warns on the console at every start.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$DEMO/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
 rm -f "$DEMO/ttyS0" "$DEMO/ttyS0-far"
 socat pty,raw,echo=0,link="$DEMO/ttyS0" pty,raw,echo=0,link="$DEMO/ttyS0-far" &
 SOCAT=$!
@@ -138,7 +145,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 while [ ! -e "$DEMO/ttyS0-far" ]; do sleep 0.1; done
-cat "$DEMO/ttyS0-far" >> "$DEMO/serial-capture.bin" &
+# The capture ends with an error once socat closes the line at shutdown.
+cat "$DEMO/ttyS0-far" >> "$DEMO/serial-capture.bin" 2>/dev/null &
 
 "$BUILD/server/Pellador" &
 SERVER=$!
