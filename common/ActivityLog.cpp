@@ -1,8 +1,8 @@
-#include "ActivityLog.h"
+#include "common/ActivityLog.h"
 
-#include "Clock.h"
-#include "ErrorDisplay.h"
-#include "SystemErrors.h"
+#include "common/Clock.h"
+#include "common/ErrorDisplay.h"
+#include "common/SystemErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+namespace quellmark {
 
 namespace {
 
@@ -152,3 +154,5 @@ void WriteLog(const QString &source, const QString &message)
     if (installedLog)
         installedLog->write(source, message);
 }
+
+} // namespace quellmark

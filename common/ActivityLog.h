@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace quellmark {
+
 class ErrorDisplay;
 
 // The program's activity log: one line per event, appended to a file that is opened and
@@ -59,3 +61,5 @@ private:
 
 // Appends one line to the installed activity log; never fails to its caller.
 void WriteLog(const QString &source, const QString &message);
+
+} // namespace quellmark

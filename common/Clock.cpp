@@ -1,6 +1,8 @@
-#include "Clock.h"
+#include "common/Clock.h"
 
 #include <QTimer>
+
+namespace quellmark {
 
 namespace {
 SystemClock systemClock;
@@ -26,3 +28,5 @@ void SystemClock::callAfter(int milliseconds, const QObject *context, std::funct
 {
     QTimer::singleShot(std::max(0, milliseconds), context, std::move(callback));
 }
+
+} // namespace quellmark

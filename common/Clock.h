@@ -6,6 +6,8 @@
 
 class QObject;
 
+namespace quellmark {
+
 // Every reading of the local time and every timed wait goes through the current clock,
 // so tests can stand a manual clock in for the system's.
 class Clock
@@ -28,3 +30,5 @@ public:
     QDateTime now() const override;
     void callAfter(int milliseconds, const QObject *context, std::function<void()> callback) override;
 };
+
+} // namespace quellmark

@@ -4,6 +4,8 @@
 
 class QObject;
 
+namespace quellmark {
+
 // Where error reports become visible: the program's error window, or a recorder in tests.
 class ErrorDisplay
 {
@@ -12,3 +14,5 @@ public:
     // Shows the window modeless (owned by owner when given) and puts text into it.
     virtual void showError(const QString &text, QObject *owner) = 0;
 };
+
+} // namespace quellmark

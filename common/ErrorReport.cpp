@@ -1,14 +1,16 @@
-#include "ErrorReport.h"
+#include "common/ErrorReport.h"
 
-#include "ActivityLog.h"
-#include "Clock.h"
-#include "ErrorDisplay.h"
-#include "ProgramVersion.h"
-#include "RunMode.h"
-#include "RunTimeError.h"
+#include "common/ActivityLog.h"
+#include "common/Clock.h"
+#include "common/ErrorDisplay.h"
+#include "common/ProgramVersion.h"
+#include "common/RunMode.h"
+#include "common/RunTimeError.h"
 
 #include <QLocale>
 #include <QTextStream>
+
+namespace quellmark {
 
 namespace {
 
@@ -82,3 +84,5 @@ void ReportError(const RunTimeError &error, const QString &module, const QString
     ReportError(error.number, error.description, error.reference, source, module, location,
                 additionalInformation, owner);
 }
+
+} // namespace quellmark

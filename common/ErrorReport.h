@@ -4,8 +4,11 @@
 
 #include <functional>
 
-class ErrorDisplay;
 class QObject;
+
+namespace quellmark {
+
+class ErrorDisplay;
 struct RunTimeError;
 
 // How this program reports its run-time errors: log line always, error window when the
@@ -34,3 +37,5 @@ QString errorSummary(int number, const QString &description, int reference, cons
 
 QString errorWindowText(int number, const QString &description, int reference, const QString &errorSource,
                         const QString &module, const QString &location, const QString &additionalInformation);
+
+} // namespace quellmark

@@ -1,8 +1,10 @@
-#include "IniText.h"
+#include "common/IniText.h"
 
 #include <QList>
 
 #include <optional>
+
+namespace quellmark {
 
 namespace {
 
@@ -220,3 +222,5 @@ QByteArray withoutValue(const QByteArray &text, const QString &key)
 }
 
 } // namespace IniText
+
+} // namespace quellmark

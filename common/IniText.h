@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quellmark {
+
 // Edits the text of a settings file in the INI layout that QSettings reads, one value at a
 // time, and leaves every other line as it stands: the operator's comments, blank lines,
 // order, spacing and line ends. Keys are QSettings keys ("Software/Quellmark/.../Name"):
@@ -21,3 +23,5 @@ QByteArray withoutValue(const QByteArray &text, const QString &key);
 QByteArray encodedValue(const QString &value);
 
 } // namespace IniText
+
+} // namespace quellmark

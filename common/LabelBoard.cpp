@@ -1,4 +1,6 @@
-#include "LabelBoard.h"
+#include "common/LabelBoard.h"
+
+namespace quellmark {
 
 void LabelBoard::setText(const QString &label, const QString &text)
 {
@@ -24,3 +26,5 @@ void LabelBoard::setForeground(const QString &label, const QColor &colour)
     m_foregrounds.insert(label, colour);
     emit foregroundChanged(label, colour);
 }
+
+} // namespace quellmark

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+namespace quellmark {
+
 // The texts and colours of a window's status labels, by control name ("lblDataRate").
 // Logic classes write here; the window mirrors every change into the label of that
 // name, and tests read what the operator would see.
@@ -34,3 +36,5 @@ private:
     QHash<QString, QColor> m_backgrounds;
     QHash<QString, QColor> m_foregrounds;
 };
+
+} // namespace quellmark

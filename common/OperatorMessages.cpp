@@ -1,8 +1,10 @@
-#include "OperatorMessages.h"
+#include "common/OperatorMessages.h"
 
-#include "ActivityLog.h"
+#include "common/ActivityLog.h"
 
 #include <QTextStream>
+
+namespace quellmark {
 
 namespace OperatorMessages {
 
@@ -61,3 +63,5 @@ std::optional<QString> input(const QString &title, const QString &prompt, const 
 }
 
 } // namespace OperatorMessages
+
+} // namespace quellmark

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace quellmark {
+
 // Every message box and input box of the programs goes through here, so that tests can
 // record what the operator would have seen and answer it.
 namespace OperatorMessages {
@@ -38,3 +40,5 @@ Answer show(const QString &title, const QString &text, Icon icon, Buttons button
 std::optional<QString> input(const QString &title, const QString &prompt, const QString &defaultText = {});
 
 } // namespace OperatorMessages
+
+} // namespace quellmark

@@ -1,4 +1,6 @@
-#include "PrintableText.h"
+#include "common/PrintableText.h"
+
+namespace quellmark {
 
 QString printableText(QString text)
 {
@@ -8,3 +10,5 @@ QString printableText(QString text)
     }
     return text;
 }
+
+} // namespace quellmark

@@ -1,10 +1,12 @@
-#include "ProgramCommandLine.h"
+#include "common/ProgramCommandLine.h"
 
-#include "ProgramVersion.h"
+#include "common/ProgramVersion.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
+
+namespace quellmark {
 
 ProgramCommandLine::ProgramCommandLine(QString programName, QString description, const char *programDirVariable)
     : m_programName(std::move(programName))
@@ -83,3 +85,5 @@ std::optional<int> ProgramCommandLine::read(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::nullopt;
 }
+
+} // namespace quellmark

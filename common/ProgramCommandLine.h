@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace quellmark {
+
 // The command line both programs share: --help, --version, --headless and the two options
 // that stand beside the environment variables of the program directory and the store.
 class ProgramCommandLine
@@ -25,3 +27,5 @@ private:
     const char *m_programDirVariable;
     bool m_headless = false;
 };
+
+} // namespace quellmark

@@ -1,7 +1,9 @@
-#include "ProgramDirectory.h"
+#include "common/ProgramDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+namespace quellmark {
 
 QString programDirectory(const char *overrideVariable)
 {
@@ -12,3 +14,5 @@ QString programDirectory(const char *overrideVariable)
         clean.chop(1);
     return clean;
 }
+
+} // namespace quellmark

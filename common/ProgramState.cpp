@@ -1,6 +1,8 @@
-#include "ProgramState.h"
+#include "common/ProgramState.h"
 
 #include <algorithm>
+
+namespace quellmark {
 
 namespace {
 
@@ -20,3 +22,5 @@ bool ProgramState::keeps(const QString &keyPath, const QString &name) const
         return withoutTrailingSeparators(value.keyPath) == key && value.name == name;
     });
 }
+
+} // namespace quellmark

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace quellmark {
+
 // The values a program writes back when it stops (its main window's placement, the
 // server's Public and Location) and the state file that keeps them when the settings store
 // cannot be written, as a service's read-only /etc cannot. Such a file lies in the program
@@ -20,3 +22,5 @@ struct ProgramState
 
     bool keeps(const QString &keyPath, const QString &name) const;
 };
+
+} // namespace quellmark

@@ -1,8 +1,8 @@
-#include "RegistryStore.h"
+#include "common/RegistryStore.h"
 
-#include "IniText.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/IniText.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace quellmark {
 
 namespace {
 
@@ -214,3 +216,5 @@ void RegistryStore::checkStatus(const char *action)
                            QStringLiteral("RegistryStore"));
     }
 }
+
+} // namespace quellmark

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramState.h"
+#include "common/ProgramState.h"
 
 #include <QSettings>
 #include <QString>
@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <optional>
+
+namespace quellmark {
 
 // The family's settings store: string values under key paths such as
 // "Software\Quellmark\Kestrova\Settings", kept in one INI file shared by every program.
@@ -69,3 +71,5 @@ private:
     std::optional<ProgramState> m_state;
     std::unique_ptr<RegistryStore> m_stateFile;
 };
+
+} // namespace quellmark

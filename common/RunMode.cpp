@@ -1,4 +1,6 @@
-#include "RunMode.h"
+#include "common/RunMode.h"
+
+namespace quellmark {
 
 namespace RunMode {
 
@@ -17,3 +19,5 @@ bool headless()
 }
 
 } // namespace RunMode
+
+} // namespace quellmark

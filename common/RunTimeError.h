@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace quellmark {
+
 // A failure inside one of the programs' routines. Routines catch it in their own
 // handler and report it; it never reaches the event loop.
 struct RunTimeError : std::exception
@@ -20,3 +22,5 @@ struct RunTimeError : std::exception
     QString source;
     int reference = 0;
 };
+
+} // namespace quellmark

@@ -1,4 +1,4 @@
-#include "SingleInstance.h"
+#include "common/SingleInstance.h"
 
 #include <QFile>
 
@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+namespace quellmark {
 
 SingleInstance::SingleInstance(const QString &directory, const QString &programName)
 {
@@ -62,3 +64,5 @@ void SingleInstance::fail(const QString &what)
     m_failure = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
     m_outcome = Outcome::Failed;
 }
+
+} // namespace quellmark

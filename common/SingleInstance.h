@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark {
+
 // One running copy per thing that two copies must not share: a program directory (a lock
 // file in it) or a name of this machine (the server's feed port). The system releases
 // either lock when the holding process is gone, so a crashed instance never blocks the
@@ -38,3 +40,5 @@ private:
     Outcome m_outcome = Outcome::Failed;
     QString m_failure;
 };
+
+} // namespace quellmark

@@ -1,7 +1,9 @@
-#include "SystemErrors.h"
+#include "common/SystemErrors.h"
 
 #include <cerrno>
 #include <cstring>
+
+namespace quellmark {
 
 namespace SystemErrors {
 
@@ -96,3 +98,5 @@ bool isSharingViolation(int error)
 }
 
 } // namespace SystemErrors
+
+} // namespace quellmark

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark {
+
 // The programs' error numbers, as the log and error window show them. Every errno is
 // mapped here and nowhere else.
 namespace SystemErrors {
@@ -30,3 +32,5 @@ bool isHeldFile(int number);
 bool isSharingViolation(int error);
 
 } // namespace SystemErrors
+
+} // namespace quellmark

@@ -1,4 +1,4 @@
-#include "SystemdNotifier.h"
+#include "common/SystemdNotifier.h"
 
 #include <QTimer>
 
@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstring>
+
+namespace quellmark {
 
 namespace {
 
@@ -84,3 +86,5 @@ void SystemdNotifier::send(const QByteArray &message)
              length);
     ::close(fd);
 }
+
+} // namespace quellmark

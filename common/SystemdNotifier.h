@@ -9,6 +9,8 @@
 
 class QTimer;
 
+namespace quellmark {
+
 // Tells systemd how the program is doing, when systemd started it (NOTIFY_SOCKET set):
 // readiness once start-up has finished, a status text, and the watchdog ping. The ping
 // rides on the program's main timer, so a hung event loop stops it and systemd restarts
@@ -39,3 +41,5 @@ private:
     QString m_sentStatus;
     bool m_ready = false;
 };
+
+} // namespace quellmark

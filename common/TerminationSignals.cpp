@@ -1,6 +1,6 @@
-#include "TerminationSignals.h"
+#include "common/TerminationSignals.h"
 
-#include "ActivityLog.h"
+#include "common/ActivityLog.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -8,6 +8,8 @@
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace quellmark {
 
 namespace {
 
@@ -57,3 +59,5 @@ void TerminationSignals::readSignal()
     }
     emit terminationRequested();
 }
+
+} // namespace quellmark

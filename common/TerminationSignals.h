@@ -4,6 +4,8 @@
 
 class QSocketNotifier;
 
+namespace quellmark {
+
 // Turns SIGTERM and SIGINT (a service manager stopping us, Ctrl+C) into a signal on the
 // window thread, so the program runs its normal shutdown and loses nothing. SIGHUP, the
 // daemons' "reopen your log", no longer ends the program: the activity log opens its file
@@ -25,3 +27,5 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
 };
+
+} // namespace quellmark

@@ -1,4 +1,6 @@
-#include "TextValues.h"
+#include "common/TextValues.h"
+
+namespace quellmark {
 
 namespace TextValues {
 
@@ -80,3 +82,5 @@ QString singleText(float value)
 }
 
 } // namespace TextValues
+
+} // namespace quellmark

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark {
+
 // Stored settings are strings; these read them the way operators' hand edits expect.
 namespace TextValues {
 
@@ -21,3 +23,5 @@ QString decimalText(double value);
 QString singleText(float value);
 
 } // namespace TextValues
+
+} // namespace quellmark

@@ -1,7 +1,9 @@
-#include "WindowPlacement.h"
+#include "common/WindowPlacement.h"
 
-#include "RegistryStore.h"
-#include "TextValues.h"
+#include "common/RegistryStore.h"
+#include "common/TextValues.h"
+
+namespace quellmark {
 
 namespace {
 
@@ -52,3 +54,5 @@ QList<ProgramState::Value> WindowPlacement::storedValues(const QString &screenKe
         values.append({screenKey, name});
     return values;
 }
+
+} // namespace quellmark

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ProgramState.h"
+#include "common/ProgramState.h"
 
 #include <QString>
+
+namespace quellmark {
 
 class RegistryStore;
 
@@ -28,3 +30,5 @@ struct WindowPlacement
     // The values under the Screen key that read and write use.
     static QList<ProgramState::Value> storedValues(const QString &screenKey);
 };
+
+} // namespace quellmark

@@ -1,18 +1,21 @@
 // A ByteBlaster client's data events, as the client listener hands them on: the logon
 // framing (too short, or an identification) and what the client list shows of it.
-#include "ClientIdentification.h"
-#include "ClientListener.h"
-#include "ClientSessions.h"
-#include "Clock.h"
-#include "FuzzSupport.h"
-#include "InvertBytes.h"
-#include "LabelBoard.h"
-#include "ServerLists.h"
+#include "server/clients/ClientIdentification.h"
+#include "server/clients/ClientListener.h"
+#include "server/clients/ClientSessions.h"
+#include "common/Clock.h"
+#include "fuzz/FuzzSupport.h"
+#include "server/clients/InvertBytes.h"
+#include "common/LabelBoard.h"
+#include "server/clients/ServerLists.h"
 
 #include <QList>
 #include <QPointer>
 
 #include <utility>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 const QByteArray ValidMark = QByteArrayLiteral("ByteBlast Client");

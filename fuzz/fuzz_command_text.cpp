@@ -1,7 +1,10 @@
 // What a local program sends to the command port: only "EndAllNow", exactly and alone,
 // asks the server to end.
-#include "CommandListener.h"
-#include "FuzzSupport.h"
+#include "server/hostlink/CommandListener.h"
+#include "fuzz/FuzzSupport.h"
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,11 +1,14 @@
 // Datagrams on the packet feed: the end-of-feed mark, the datagram layout and the packet
 // header inside it, and what the feed intake queues of them.
-#include "EmwinPacket.h"
-#include "FeedDatagram.h"
-#include "FeedIntake.h"
-#include "FuzzSupport.h"
-#include "LabelBoard.h"
-#include "ServerSettings.h"
+#include "common/wire/EmwinPacket.h"
+#include "common/wire/FeedDatagram.h"
+#include "server/core/FeedIntake.h"
+#include "fuzz/FuzzSupport.h"
+#include "common/LabelBoard.h"
+#include "server/core/ServerSettings.h"
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,13 +1,16 @@
 // The engine's file-name handling: product stems, copy numbers and free names in a
 // directory, and the packet header fields a name and block numbers become.
-#include "EmwinPacket.h"
-#include "FileNames.h"
-#include "FuzzSupport.h"
-#include "StripCopyNumber.h"
+#include "common/wire/EmwinPacket.h"
+#include "engine/queues/FileNames.h"
+#include "fuzz/FuzzSupport.h"
+#include "common/wire/StripCopyNumber.h"
 
 #include <QFile>
 
 #include <climits>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

@@ -1,13 +1,16 @@
 // Every message from the host master through its rules: address reply, activity report,
 // server lists, broadcast.
-#include "ClientListener.h"
-#include "ClientSessions.h"
-#include "FuzzSupport.h"
-#include "HostMasterMessages.h"
-#include "LabelBoard.h"
-#include "ServerLists.h"
+#include "server/clients/ClientListener.h"
+#include "server/clients/ClientSessions.h"
+#include "fuzz/FuzzSupport.h"
+#include "server/hostlink/HostMasterMessages.h"
+#include "common/LabelBoard.h"
+#include "server/clients/ServerLists.h"
 
 #include <QFile>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

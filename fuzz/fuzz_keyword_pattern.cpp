@@ -1,8 +1,11 @@
 // The keyword lists' wildcard match: a pattern and a file name, split at the first NUL.
-#include "FuzzSupport.h"
-#include "KeywordPattern.h"
+#include "fuzz/FuzzSupport.h"
+#include "engine/queues/KeywordPattern.h"
 
 #include <algorithm>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,8 +1,11 @@
 // KvMorse.txt as an editor left it, and a station identification keyed with it: the
 // table text and the identification text, split at the first NUL.
-#include "FuzzSupport.h"
-#include "MorseKeying.h"
-#include "MorseTable.h"
+#include "fuzz/FuzzSupport.h"
+#include "engine/schedule/MorseKeying.h"
+#include "engine/schedule/MorseTable.h"
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

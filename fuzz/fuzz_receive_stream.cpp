@@ -1,14 +1,17 @@
 // The packet stream a receiver or a ByteBlaster server delivers: frames found in any noise,
 // headers and checksums read, compressed blocks inflated, products assembled from the blocks.
 // The first byte sets the size of the pieces the stream arrives in.
-#include "Clock.h"
-#include "EmwinPacket.h"
-#include "FuzzSupport.h"
-#include "ProductAssembly.h"
-#include "ReceivedHeader.h"
-#include "StreamDecoder.h"
+#include "common/Clock.h"
+#include "common/wire/EmwinPacket.h"
+#include "fuzz/FuzzSupport.h"
+#include "ingest/receive/ProductAssembly.h"
+#include "ingest/receive/ReceivedHeader.h"
+#include "ingest/receive/StreamDecoder.h"
 
 #include <algorithm>
+
+using namespace quellmark;
+using namespace quellmark::ingest;
 
 namespace {
 

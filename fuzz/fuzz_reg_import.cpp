@@ -1,11 +1,14 @@
 // A ".reg" file imported into the settings store: only values under the family folder
 // may arrive, whatever the file says.
-#include "FuzzSupport.h"
-#include "RegistryExport.h"
-#include "RunTimeError.h"
+#include "fuzz/FuzzSupport.h"
+#include "engine/config/RegistryExport.h"
+#include "common/RunTimeError.h"
 
 #include <QFile>
 #include <QSettings>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 const QString Folder = QStringLiteral("Software\\Quellmark");

@@ -1,12 +1,15 @@
 // The settings store file as another program or a hand edit left it, read back the way
 // the programs read their settings: the text of a value and the typed readings on top.
-#include "FuzzSupport.h"
-#include "MorseKeying.h"
-#include "RegistryStore.h"
-#include "RunTimeError.h"
-#include "TextValues.h"
+#include "fuzz/FuzzSupport.h"
+#include "engine/schedule/MorseKeying.h"
+#include "common/RegistryStore.h"
+#include "common/RunTimeError.h"
+#include "common/TextValues.h"
 
 #include <QFile>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 const QString Settings = QStringLiteral("Software\\Quellmark\\Kestrova\\Settings");

@@ -1,13 +1,16 @@
 // KvSched.txt as an editor left it: the file read into the schedule, each line offered as
 // a typed entry, and the minute's pass over the entries (none of them due, so nothing is
 // copied anywhere).
-#include "Clock.h"
-#include "FuzzSupport.h"
-#include "OperatorMessages.h"
-#include "Schedule.h"
+#include "common/Clock.h"
+#include "fuzz/FuzzSupport.h"
+#include "common/OperatorMessages.h"
+#include "engine/schedule/Schedule.h"
 
 #include <QDir>
 #include <QFile>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

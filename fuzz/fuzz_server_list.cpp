@@ -1,7 +1,10 @@
 // The host master's "ServerList|..." update and the server list message built from it.
-#include "FuzzSupport.h"
-#include "InvertBytes.h"
-#include "ServerLists.h"
+#include "fuzz/FuzzSupport.h"
+#include "server/clients/InvertBytes.h"
+#include "server/clients/ServerLists.h"
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

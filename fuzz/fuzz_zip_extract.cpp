@@ -1,13 +1,16 @@
 // A zip archive from the ingest directory, extracted through libzip into a directory of
 // its own: whatever the archive holds, only plain files appear, only in that directory,
 // and together no larger than the limit.
-#include "FuzzSupport.h"
-#include "RunTimeError.h"
-#include "ZipArchive.h"
+#include "fuzz/FuzzSupport.h"
+#include "common/RunTimeError.h"
+#include "engine/queues/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 constexpr qint64 SizeLimit = 1 << 20;

@@ -1,21 +1,24 @@
-#include "ErrorWindow.h"
-#include "frmError.h"
-#include "MainWindowErrors.h"
-#include "MessageBoxPresenter.h"
-#include "PelladorProgram.h"
-#include "ProgramCommandLine.h"
-#include "ProgramDirectory.h"
-#include "RunMode.h"
-#include "SingleInstance.h"
-#include "StartupMessages.h"
-#include "SystemdNotifier.h"
-#include "TerminationSignals.h"
-#include "frmMain.h"
+#include "common/ui/ErrorWindow.h"
+#include "common/ui/frmError.h"
+#include "common/ui/MainWindowErrors.h"
+#include "common/ui/MessageBoxPresenter.h"
+#include "server/core/PelladorProgram.h"
+#include "common/ProgramCommandLine.h"
+#include "common/ProgramDirectory.h"
+#include "common/RunMode.h"
+#include "common/SingleInstance.h"
+#include "server/core/StartupMessages.h"
+#include "common/SystemdNotifier.h"
+#include "common/TerminationSignals.h"
+#include "server/ui/frmMain.h"
 
 #include <QApplication>
 
 #include <memory>
 #include <optional>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 int main(int argc, char *argv[])
 {

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "Engine.h"
-#include "EngineWindow.h"
-#include "ManualClock.h"
-#include "RecordingComPort.h"
-#include "RegistryStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineWindow.h"
+#include "tests/support/ManualClock.h"
+#include "engine/output/recording/RecordingComPort.h"
+#include "common/RegistryStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+namespace quellmark::kestrova {
 
 class NoWindow : public EngineWindow
 {
@@ -93,3 +95,5 @@ inline bool queueLongProduct(const BenchEngine &bench, qint64 bytes)
     QFile product(bench.dir.filePath(QStringLiteral("QmData/KvPri1/LONG.TXT")));
     return product.open(QIODevice::WriteOnly) && product.write(QByteArray(bytes, 'x')) == bytes;
 }
+
+} // namespace quellmark::kestrova

@@ -2,8 +2,8 @@
 // 8N1 line in real time, ticked by its own timer, once alone, once with its figures polled
 // ten times a second and once with bursts of 100 concurrent page loads every second. The
 // line utilisation with the page in use should stay within 1% of the utilisation without.
-#include "EngineBenchSupport.h"
-#include "StatusPoller.h"
+#include "bench/engine/EngineBenchSupport.h"
+#include "bench/status/StatusPoller.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +13,9 @@
 
 #include <cmath>
 #include <cstdio>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

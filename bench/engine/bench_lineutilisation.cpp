@@ -1,10 +1,13 @@
 // Share of a 9600 baud 8N1 serial line that carries packet bytes while a queue never runs
 // dry, over a simulated minute. Target: at least 97%; the tick and the 50-byte hold-off
 // are the only gaps.
-#include "EngineBenchSupport.h"
+#include "bench/engine/EngineBenchSupport.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 int main(int argc, char *argv[])
 {

@@ -1,11 +1,14 @@
 // Cost of one main-timer tick with nothing to send (the engine's resting load).
-#include "EngineBenchSupport.h"
+#include "bench/engine/EngineBenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
 
 #include <algorithm>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 int main(int argc, char *argv[])
 {

@@ -1,9 +1,9 @@
 // Prints the cost of one MakePacket call, the main timer's per-tick packet work, on a
 // 100-block file in a temporary program directory: without and with sent-block logging.
 
-#include "ActivityLog.h"
-#include "EngineSetupForm.h"
-#include "MakePacket.h"
+#include "common/ActivityLog.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/output/MakePacket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <vector>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

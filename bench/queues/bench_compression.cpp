@@ -4,14 +4,14 @@
 //
 //     bench_compression [rounds]
 
-#include "BlockCompression.h"
-#include "EngineSetupForm.h"
-#include "FileCompression.h"
-#include "LabelBoard.h"
-#include "QueueDirectories.h"
-#include "QueueState.h"
-#include "RegistryStore.h"
-#include "TransmitStatistics.h"
+#include "engine/queues/BlockCompression.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/queues/FileCompression.h"
+#include "common/LabelBoard.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/queues/QueueState.h"
+#include "common/RegistryStore.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +23,9 @@
 
 #include <algorithm>
 #include <numeric>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

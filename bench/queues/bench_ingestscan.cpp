@@ -3,11 +3,11 @@
 //
 //     bench_ingestscan [waiting files] [measured calls]
 
-#include "EngineSetupForm.h"
-#include "IngestScan.h"
-#include "KeywordLists.h"
-#include "QueueDirectories.h"
-#include "RegistryStore.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/queues/IngestScan.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "engine/queues/QueueDirectories.h"
+#include "common/RegistryStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <numeric>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

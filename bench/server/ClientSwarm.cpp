@@ -1,6 +1,6 @@
-#include "ClientSwarm.h"
+#include "bench/server/ClientSwarm.h"
 
-#include "InvertBytes.h"
+#include "server/clients/InvertBytes.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -10,6 +10,9 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 ClientSwarm::ClientSwarm(quint16 port, int clients)
     : m_epoll(epoll_create1(0))

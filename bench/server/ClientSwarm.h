@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmwinPacket.h"
+#include "common/wire/EmwinPacket.h"
 
 #include <QByteArray>
 
@@ -12,7 +12,7 @@
 class ClientSwarm
 {
 public:
-    static constexpr qsizetype PacketSize = EmwinPacket::PacketSize;
+    static constexpr qsizetype PacketSize = quellmark::EmwinPacket::PacketSize;
 
     ClientSwarm(quint16 port, int clients);
     ~ClientSwarm();

@@ -1,10 +1,13 @@
-#include "FeedSocket.h"
+#include "bench/server/FeedSocket.h"
 
-#include "FeedPackets.h"
+#include "server/testsupport/FeedPackets.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 FeedSocket::FeedSocket(quint16 port)
     : m_socket(socket(AF_INET, SOCK_DGRAM, 0))

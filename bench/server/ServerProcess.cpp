@@ -1,8 +1,8 @@
-#include "ServerProcess.h"
+#include "bench/server/ServerProcess.h"
 
-#include "FreePorts.h"
-#include "RegistryStore.h"
-#include "ServerSettingNames.h"
+#include "tests/support/FreePorts.h"
+#include "common/RegistryStore.h"
+#include "server/core/ServerSettingNames.h"
 
 #include <QFile>
 #include <QTcpSocket>
@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

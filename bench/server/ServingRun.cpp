@@ -1,9 +1,9 @@
-#include "ServingRun.h"
+#include "bench/server/ServingRun.h"
 
-#include "BenchTiming.h"
-#include "ClientSwarm.h"
-#include "FeedSocket.h"
-#include "ServerProcess.h"
+#include "bench/server/BenchTiming.h"
+#include "bench/server/ClientSwarm.h"
+#include "bench/server/FeedSocket.h"
+#include "bench/server/ServerProcess.h"
 
 #include <algorithm>
 #include <chrono>

@@ -13,8 +13,8 @@
 // A second argument measures one number of clients alone; BENCH_PELLADOR names another
 // build of the server to measure, so that two builds can be compared back to back.
 
-#include "ServerProcess.h"
-#include "ServingRun.h"
+#include "bench/server/ServerProcess.h"
+#include "bench/server/ServingRun.h"
 
 #include <QCoreApplication>
 #include <QList>

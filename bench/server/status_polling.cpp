@@ -4,9 +4,9 @@
 // every second. The delivery rate with the page in use should stay within 1% of the rate
 // without.
 
-#include "ServerProcess.h"
-#include "ServingRun.h"
-#include "StatusPoller.h"
+#include "bench/server/ServerProcess.h"
+#include "bench/server/ServingRun.h"
+#include "bench/status/StatusPoller.h"
 
 #include <QCoreApplication>
 

@@ -4,11 +4,11 @@
 // slowest reader. A packet that arrives while the server idles waits up to one idle tick
 // (125 ms) by design; "late" is the delay beyond that tick.
 
-#include "BenchTiming.h"
-#include "ClientSwarm.h"
-#include "FeedSocket.h"
-#include "InvertBytes.h"
-#include "ServerProcess.h"
+#include "bench/server/BenchTiming.h"
+#include "bench/server/ClientSwarm.h"
+#include "bench/server/FeedSocket.h"
+#include "server/clients/InvertBytes.h"
+#include "bench/server/ServerProcess.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +22,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "StatusPoller.h"
+#include "bench/status/StatusPoller.h"
 
-#include "HttpExchange.h"
+#include "common/status/tests/HttpExchange.h"
 
 #include <QTcpSocket>
+
+using namespace quellmark;
 
 namespace {
 

@@ -1,8 +1,10 @@
-#include "BoundedTcpServer.h"
+#include "common/status/BoundedTcpServer.h"
 
-#include "Clock.h"
+#include "common/Clock.h"
 
 #include <QTcpSocket>
+
+namespace quellmark {
 
 BoundedTcpServer::BoundedTcpServer(QObject *parent)
     : QTcpServer(parent)
@@ -77,3 +79,5 @@ void BoundedTcpServer::close(QTcpSocket *socket)
     socket->abort();
     socket->deleteLater();
 }
+
+} // namespace quellmark

@@ -7,6 +7,8 @@
 
 class QTcpSocket;
 
+namespace quellmark {
+
 // The status page's listening socket. It keeps what a browser or a scraper needs and no
 // more, so that a flood or a slow client costs the program's thread next to nothing: at most
 // MaxConnections open at once (later ones are closed at once), at most MaxRequestBytes
@@ -46,3 +48,5 @@ private:
     QHash<QTcpSocket *, Connection> m_connections;
     QTimer m_watch;
 };
+
+} // namespace quellmark

@@ -1,4 +1,6 @@
-#include "MetricsText.h"
+#include "common/status/MetricsText.h"
+
+namespace quellmark {
 
 namespace {
 
@@ -35,3 +37,5 @@ void MetricsText::single(const QString &name, Type type, const QString &help, do
     family(name, type, help);
     sample(name, value);
 }
+
+} // namespace quellmark

@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QString>
 
+namespace quellmark {
+
 // Builds a Prometheus text exposition: each family once with its help and type lines,
 // then its samples.
 class MetricsText
@@ -23,3 +25,5 @@ public:
 private:
     QByteArray m_text;
 };
+
+} // namespace quellmark

@@ -1,13 +1,15 @@
-#include "StatusListener.h"
+#include "common/status/StatusListener.h"
 
-#include "ActivityLog.h"
-#include "BoundedTcpServer.h"
-#include "StatusSource.h"
+#include "common/ActivityLog.h"
+#include "common/status/BoundedTcpServer.h"
+#include "common/status/StatusSource.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+
+namespace quellmark {
 
 namespace {
 
@@ -106,3 +108,5 @@ void StatusListener::missingHandler(const QHttpServerRequest &request, QTcpSocke
 {
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
+
+} // namespace quellmark

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "StatusSettings.h"
+#include "common/status/StatusSettings.h"
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
 #include <QHash>
 
 class QTcpServer;
+
+namespace quellmark {
+
 class StatusSource;
 
 // The status page's HTTP listener: GET on "/" (the page, with its shared "/status.js" and
@@ -58,3 +61,5 @@ private:
     Figures m_status;
     Figures m_metrics;
 };
+
+} // namespace quellmark

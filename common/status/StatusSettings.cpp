@@ -1,6 +1,8 @@
-#include "StatusSettings.h"
+#include "common/status/StatusSettings.h"
 
-#include "RegistryStore.h"
+#include "common/RegistryStore.h"
+
+namespace quellmark {
 
 StatusSettings StatusSettings::read(RegistryStore &store, const QString &keyPath)
 {
@@ -13,3 +15,5 @@ StatusSettings StatusSettings::read(RegistryStore &store, const QString &keyPath
         settings.address = address;
     return settings;
 }
+
+} // namespace quellmark

@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QString>
 
+namespace quellmark {
+
 class RegistryStore;
 
 // Where the status page listens: the store values StatusPort (0 or absent: no page) and
@@ -16,3 +18,5 @@ struct StatusSettings
 
     static StatusSettings read(RegistryStore &store, const QString &keyPath);
 };
+
+} // namespace quellmark

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace quellmark {
+
 // What a program shows on its status page: read from the same state owners its windows
 // render, at the moment of each request.
 class StatusSource
@@ -17,3 +19,5 @@ public:
     // The Qt resource holding the program's page.
     virtual QString pageResource() const = 0;
 };
+
+} // namespace quellmark

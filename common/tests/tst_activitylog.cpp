@@ -1,11 +1,13 @@
-#include "ActivityLog.h"
-#include "FileSizeLimit.h"
-#include "TestEnvironment.h"
+#include "common/ActivityLog.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+using namespace quellmark;
 
 class ActivityLogTest : public QObject
 {

@@ -1,10 +1,12 @@
-#include "ActivityLog.h"
-#include "ErrorReport.h"
-#include "ProgramVersion.h"
-#include "RunMode.h"
-#include "TestEnvironment.h"
+#include "common/ActivityLog.h"
+#include "common/ErrorReport.h"
+#include "common/ProgramVersion.h"
+#include "common/RunMode.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
 
 class ErrorReportTest : public QObject
 {

@@ -1,11 +1,13 @@
-#include "ReadOnlyStore.h"
-#include "RegistryStore.h"
-#include "RunTimeError.h"
-#include "TestEnvironment.h"
-#include "TextValues.h"
+#include "tests/support/ReadOnlyStore.h"
+#include "common/RegistryStore.h"
+#include "common/RunTimeError.h"
+#include "tests/support/TestEnvironment.h"
+#include "common/TextValues.h"
 
 #include <QDir>
 #include <QTest>
+
+using namespace quellmark;
 
 namespace {
 

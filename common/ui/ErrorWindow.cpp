@@ -1,6 +1,8 @@
-#include "ErrorWindow.h"
+#include "common/ui/ErrorWindow.h"
 
-#include "frmError.h"
+#include "common/ui/frmError.h"
+
+namespace quellmark {
 
 ErrorWindow::ErrorWindow(QString programName)
     : m_programName(std::move(programName))
@@ -29,3 +31,5 @@ void ErrorWindow::unload()
 {
     delete m_window.data();
 }
+
+} // namespace quellmark

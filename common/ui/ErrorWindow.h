@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ErrorDisplay.h"
+#include "common/ErrorDisplay.h"
 
 #include <QPointer>
+
+namespace quellmark {
 
 class frmError;
 
@@ -21,3 +23,5 @@ private:
     QString m_programName;
     QPointer<frmError> m_window;
 };
+
+} // namespace quellmark

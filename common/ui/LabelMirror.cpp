@@ -1,8 +1,10 @@
-#include "LabelMirror.h"
+#include "common/ui/LabelMirror.h"
 
-#include "LabelBoard.h"
+#include "common/LabelBoard.h"
 
 #include <QLabel>
+
+namespace quellmark {
 
 namespace {
 
@@ -41,3 +43,5 @@ void mirrorLabels(const LabelBoard &board, QWidget *window)
             applyColour(label, QPalette::WindowText, colour);
     });
 }
+
+} // namespace quellmark

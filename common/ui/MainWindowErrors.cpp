@@ -1,6 +1,8 @@
-#include "MainWindowErrors.h"
+#include "common/ui/MainWindowErrors.h"
 
-#include "ErrorWindow.h"
+#include "common/ui/ErrorWindow.h"
+
+namespace quellmark {
 
 MainWindowErrors::MainWindowErrors(ErrorWindow &window)
     : m_window(window)
@@ -11,3 +13,5 @@ void MainWindowErrors::showError(const QString &text, QObject *owner)
 {
     m_window.showError(text, owner ? owner : m_mainWindow.data());
 }
+
+} // namespace quellmark

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "ErrorDisplay.h"
+#include "common/ErrorDisplay.h"
 
 #include <QPointer>
 #include <QWidget>
+
+namespace quellmark {
 
 class ErrorWindow;
 
@@ -21,3 +23,5 @@ private:
     ErrorWindow &m_window;
     QPointer<QWidget> m_mainWindow;
 };
+
+} // namespace quellmark

@@ -1,8 +1,10 @@
-#include "MessageBoxPresenter.h"
+#include "common/ui/MessageBoxPresenter.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+
+namespace quellmark {
 
 using namespace OperatorMessages;
 
@@ -71,3 +73,5 @@ void installMessagePresenter(MessageBoxPresenter &presenter)
     if (QApplication::platformName() != QStringLiteral("offscreen"))
         setPresenter(&presenter);
 }
+
+} // namespace quellmark

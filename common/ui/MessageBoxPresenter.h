@@ -1,6 +1,8 @@
 #pragma once
 
-#include "OperatorMessages.h"
+#include "common/OperatorMessages.h"
+
+namespace quellmark {
 
 // Puts operator messages in modal message boxes and input boxes.
 class MessageBoxPresenter : public OperatorMessages::Presenter
@@ -13,3 +15,5 @@ public:
 // Message boxes where an operator can see them; without a screen (offscreen) nobody could
 // answer one, so messages then go to standard error.
 void installMessagePresenter(MessageBoxPresenter &presenter);
+
+} // namespace quellmark

@@ -1,7 +1,9 @@
-#include "ProgramIcon.h"
+#include "common/ui/ProgramIcon.h"
 
 #include <QPainter>
 #include <QPixmap>
+
+namespace quellmark {
 
 QIcon programIcon()
 {
@@ -21,3 +23,5 @@ QIcon programIcon()
     }
     return QIcon(pixmap);
 }
+
+} // namespace quellmark

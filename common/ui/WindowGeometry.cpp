@@ -1,7 +1,9 @@
-#include "WindowGeometry.h"
+#include "common/ui/WindowGeometry.h"
 
 #include <QScreen>
 #include <QWidget>
+
+namespace quellmark {
 
 namespace WindowGeometry {
 
@@ -43,3 +45,5 @@ WindowPlacement of(const QWidget *window)
 }
 
 } // namespace WindowGeometry
+
+} // namespace quellmark

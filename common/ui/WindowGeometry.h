@@ -1,9 +1,11 @@
 #pragma once
 
-#include "WindowPlacement.h"
+#include "common/WindowPlacement.h"
 
 class QSize;
 class QWidget;
+
+namespace quellmark {
 
 // Moves a window between the screen and its stored placement.
 namespace WindowGeometry {
@@ -14,3 +16,5 @@ void apply(QWidget *window, const WindowPlacement &placement);
 WindowPlacement of(const QWidget *window);
 
 } // namespace WindowGeometry
+
+} // namespace quellmark

@@ -1,11 +1,13 @@
-#include "frmError.h"
+#include "common/ui/frmError.h"
 
-#include "Clock.h"
+#include "common/Clock.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace quellmark {
 
 frmError::frmError(const QString &programName, QWidget *owner)
     : QDialog(owner)
@@ -39,3 +41,5 @@ void frmError::setErrorText(const QString &text)
         + QStringLiteral("\r\n") + text;
     txtDisplay->setPlainText(m_displayText);
 }
+
+} // namespace quellmark

@@ -6,6 +6,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace quellmark {
+
 // The error window: shows the latest report only, stamped with the time it arrived.
 class frmError : public QDialog
 {
@@ -26,3 +28,5 @@ private:
     QPlainTextEdit *txtDisplay;
     QPushButton *cmdClose;
 };
+
+} // namespace quellmark

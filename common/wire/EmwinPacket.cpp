@@ -1,9 +1,11 @@
-#include "EmwinPacket.h"
+#include "common/wire/EmwinPacket.h"
 
-#include "StripCopyNumber.h"
+#include "common/wire/StripCopyNumber.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
+
+namespace quellmark {
 
 namespace EmwinPacket {
 
@@ -132,3 +134,5 @@ std::optional<PacketHeader> parseHeader(const QByteArray &packet)
 }
 
 } // namespace EmwinPacket
+
+} // namespace quellmark

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace quellmark {
+
 // The EMWIN block layout: six NUL bytes, a 78-character header, CR LF, 1024 data bytes,
 // six NUL bytes. Receivers decode it to the byte, so every field has a fixed width.
 namespace EmwinPacket {
@@ -57,3 +59,5 @@ bool hasHeader(const QByteArray &packet);
 std::optional<PacketHeader> parseHeader(const QByteArray &packet);
 
 } // namespace EmwinPacket
+
+} // namespace quellmark

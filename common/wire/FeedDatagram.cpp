@@ -1,6 +1,8 @@
-#include "FeedDatagram.h"
+#include "common/wire/FeedDatagram.h"
 
-#include "EmwinPacket.h"
+#include "common/wire/EmwinPacket.h"
+
+namespace quellmark {
 
 namespace FeedDatagram {
 
@@ -63,3 +65,5 @@ int nextSequence(int sequence)
 }
 
 } // namespace FeedDatagram
+
+} // namespace quellmark

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace quellmark {
+
 // The datagrams that carry packets to the ByteBlaster server: source letter, loss
 // percentage, sequence number 01 to 60, then the packet; "E0000" ends the feed.
 namespace FeedDatagram {
@@ -44,3 +46,5 @@ std::optional<Datagram> parse(const QByteArray &datagram);
 int nextSequence(int sequence);
 
 } // namespace FeedDatagram
+
+} // namespace quellmark

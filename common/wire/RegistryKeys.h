@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark {
+
 // The keys of the family's store that more than one program reads or writes.
 namespace RegistryKeys {
 inline const QString FamilyFolder = QStringLiteral("Software\\Quellmark");
@@ -22,3 +24,5 @@ inline const QString LogSize = QStringLiteral("LogSize");
 inline const QString LogDaily = QStringLiteral("LogDaily");
 inline const QString ShowErrors = QStringLiteral("ShowErrors");
 } // namespace SharedValue
+
+} // namespace quellmark

@@ -1,4 +1,6 @@
-#include "StripCopyNumber.h"
+#include "common/wire/StripCopyNumber.h"
+
+namespace quellmark {
 
 QString StripCopyNumber(const QString &name)
 {
@@ -6,3 +8,5 @@ QString StripCopyNumber(const QString &name)
         return name;
     return name.left(name.lastIndexOf(u'.'));
 }
+
+} // namespace quellmark

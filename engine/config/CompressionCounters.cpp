@@ -1,6 +1,8 @@
-#include "CompressionCounters.h"
+#include "engine/config/CompressionCounters.h"
 
-#include "TextValues.h"
+#include "common/TextValues.h"
+
+namespace quellmark::kestrova {
 
 namespace CompressionCounters {
 
@@ -23,3 +25,5 @@ QString nextBlockPriority(const QString &caption)
 }
 
 } // namespace CompressionCounters
+
+} // namespace quellmark::kestrova

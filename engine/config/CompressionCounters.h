@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // How the settings dialog's block-compression labels step when the operator clicks them.
 namespace CompressionCounters {
 
@@ -11,3 +13,5 @@ QString nextFileCount(const QString &caption, bool leftButton);
 QString nextBlockPriority(const QString &caption);
 
 } // namespace CompressionCounters
+
+} // namespace quellmark::kestrova

@@ -1,11 +1,13 @@
-#include "EngineConfig.h"
+#include "engine/config/EngineConfig.h"
 
-#include "RegistryStore.h"
-#include "SettingNames.h"
-#include "TextValues.h"
+#include "common/RegistryStore.h"
+#include "engine/config/SettingNames.h"
+#include "common/TextValues.h"
 
 #include <QDir>
 #include <cmath>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -233,3 +235,5 @@ void EngineConfig::setText(const QString &name, const QString &text)
     if (const StoredValue *value = dialogValue(name))
         value->set(*this, text);
 }
+
+} // namespace quellmark::kestrova

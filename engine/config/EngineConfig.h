@@ -6,7 +6,9 @@
 #include <array>
 #include <functional>
 
-class RegistryStore;
+namespace quellmark { class RegistryStore; }
+
+namespace quellmark::kestrova {
 
 // The transmit time limit and key-up delay.
 struct TransmitTiming
@@ -92,3 +94,5 @@ struct EngineConfig
     // The text a check box stores.
     static QString truthText(bool value);
 };
+
+} // namespace quellmark::kestrova

@@ -1,11 +1,13 @@
-#include "EngineSetupForm.h"
+#include "engine/config/EngineSetupForm.h"
 
-#include "OperatorMessages.h"
-#include "TextValues.h"
+#include "common/OperatorMessages.h"
+#include "common/TextValues.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <cmath>
+
+namespace quellmark::kestrova {
 
 EngineSetupForm::EngineSetupForm(QString programDir, QObject *parent)
     : QObject(parent)
@@ -85,3 +87,5 @@ void EngineSetupForm::writeStoredValues(RegistryStore &store)
 {
     m_config.write(store);
 }
+
+} // namespace quellmark::kestrova

@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QString>
 
-#include "EngineConfig.h"
-#include "SettingNames.h"
+#include "engine/config/EngineConfig.h"
+#include "engine/config/SettingNames.h"
 
-class RegistryStore;
+namespace quellmark { class RegistryStore; }
+
+namespace quellmark::kestrova {
 
 // The settings dialog's fields: the text of each, its checks and its save steps, without
 // any window. An edit of a field the engine reads at the moment of use counts at once in
@@ -49,3 +51,5 @@ private:
     QHash<QString, QString> m_fields;
     bool m_showErrors = true;
 };
+
+} // namespace quellmark::kestrova

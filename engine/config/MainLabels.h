@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quellmark::kestrova {
+
 // Names of the main window's labels whose texts and colours the engine sets. Every
 // writer uses these constants, so a misspelt name does not compile; the window has a
 // label of each name.
@@ -34,3 +36,5 @@ inline QStringList all()
     return names;
 }
 } // namespace MainLabels
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,10 @@
-#include "PortCaptions.h"
+#include "engine/config/PortCaptions.h"
 
-#include "TextValues.h"
+#include "common/TextValues.h"
 
 #include <QStringList>
+
+namespace quellmark::kestrova {
 
 namespace PortCaptions {
 
@@ -33,3 +35,5 @@ QString nextStopBits(const QString &caption)
 }
 
 } // namespace PortCaptions
+
+} // namespace quellmark::kestrova

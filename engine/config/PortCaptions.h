@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // How the settings dialog's port labels step when the operator clicks them.
 namespace PortCaptions {
 
@@ -13,3 +15,5 @@ QString nextBaud(const QString &caption);
 QString nextStopBits(const QString &caption);
 
 } // namespace PortCaptions
+
+} // namespace quellmark::kestrova

@@ -1,12 +1,14 @@
-#include "RegistryExport.h"
+#include "engine/config/RegistryExport.h"
 
-#include "RegistryStore.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/RegistryStore.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+
+namespace quellmark::kestrova {
 
 namespace RegistryExport {
 
@@ -123,3 +125,5 @@ int importFolder(const QString &folder, const QString &path)
 }
 
 } // namespace RegistryExport
+
+} // namespace quellmark::kestrova

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // The family folder of the settings store written to and read from a text file in the
 // registry editor's ".reg" format.
 namespace RegistryExport {
@@ -18,3 +20,5 @@ void exportFolder(const QString &folder, const QString &path);
 int importFolder(const QString &folder, const QString &path);
 
 } // namespace RegistryExport
+
+} // namespace quellmark::kestrova

@@ -7,6 +7,8 @@
 
 class QAbstractItemModel;
 
+namespace quellmark::kestrova {
+
 // What the settings dialog's Schedule tab may do with the schedule, handed down by the
 // engine that owns it, so the dialog needs nothing from the rooms above it.
 struct ScheduleEditing
@@ -20,3 +22,5 @@ struct ScheduleEditing
     // The sample line shown to the operator, in this station's paths.
     QString exampleEntry;
 };
+
+} // namespace quellmark::kestrova

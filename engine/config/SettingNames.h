@@ -1,8 +1,10 @@
 #pragma once
 
-#include "RegistryKeys.h"
+#include "common/wire/RegistryKeys.h"
 
 #include <QString>
+
+namespace quellmark::kestrova {
 
 // Where the engine's settings live in the family store, and the names of its values.
 namespace StoreKeys {
@@ -50,3 +52,5 @@ inline QString OverWrite(int n) { return QStringLiteral("OverWrite%1").arg(n); }
 inline const QString Drumlake = QStringLiteral("chkDrumlake");
 inline const QString Zintar = QStringLiteral("chkByteBlaster");
 } // namespace Setting
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,10 @@
-#include "ActivityIndicator.h"
+#include "engine/core/ActivityIndicator.h"
 
-#include "Indicators.h"
-#include "LabelBoard.h"
-#include "MainLabels.h"
+#include "engine/queues/Indicators.h"
+#include "common/LabelBoard.h"
+#include "engine/config/MainLabels.h"
+
+namespace quellmark::kestrova {
 
 ActivityIndicator::ActivityIndicator(LabelBoard &mainLabels)
     : m_labels(mainLabels)
@@ -24,3 +26,5 @@ void ActivityIndicator::show(Led led)
     m_led = led;
     m_labels.setBackground(MainLabels::Activity, led == Led::Red ? Indicators::RedLed : Indicators::YellowLed);
 }
+
+} // namespace quellmark::kestrova

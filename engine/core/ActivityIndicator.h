@@ -1,6 +1,8 @@
 #pragma once
 
-class LabelBoard;
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::kestrova {
 
 // The activity light imgActivity: red at start-up, alternating with yellow at each tick
 // while data goes out.
@@ -20,3 +22,5 @@ private:
     LabelBoard &m_labels;
     Led m_led = Led::Red;
 };
+
+} // namespace quellmark::kestrova

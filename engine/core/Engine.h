@@ -1,16 +1,21 @@
 #pragma once
 
-#include "ActivityLog.h"
-#include "ComPort.h"
-#include "EngineSetupForm.h"
-#include "LabelBoard.h"
-#include "StatusSettings.h"
-#include "TickDuties.h"
+#include "common/ActivityLog.h"
+#include "engine/output/ComPort.h"
+#include "engine/config/EngineSetupForm.h"
+#include "common/LabelBoard.h"
+#include "common/status/StatusSettings.h"
+#include "engine/schedule/TickDuties.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <memory>
+
+namespace quellmark { class StatusListener; }
+namespace quellmark { class ErrorDisplay; }
+
+namespace quellmark::kestrova {
 
 class IdentificationCountdown;
 class ActivityIndicator;
@@ -25,8 +30,6 @@ class QueueState;
 class Schedule;
 class EngineWindow;
 class EngineStatus;
-class StatusListener;
-class ErrorDisplay;
 class FeedSender;
 class FolderPurger;
 class IngestLauncher;
@@ -139,3 +142,5 @@ private:
     QTimer Timer1;
     bool m_dialogLoaded = false;
 };
+
+} // namespace quellmark::kestrova

@@ -1,19 +1,21 @@
-#include "EngineStatus.h"
+#include "engine/core/EngineStatus.h"
 
-#include "Clock.h"
-#include "Engine.h"
-#include "IdentificationCountdown.h"
-#include "FeedSender.h"
-#include "MainTick.h"
-#include "TransmitTimeLimit.h"
-#include "MetricsText.h"
-#include "OnAirLabels.h"
-#include "QueueState.h"
-#include "SettingNames.h"
-#include "TransmitPort.h"
-#include "TransmitStatistics.h"
+#include "common/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/schedule/IdentificationCountdown.h"
+#include "engine/output/FeedSender.h"
+#include "engine/core/MainTick.h"
+#include "engine/output/TransmitTimeLimit.h"
+#include "common/status/MetricsText.h"
+#include "engine/queues/OnAirLabels.h"
+#include "engine/queues/QueueState.h"
+#include "engine/config/SettingNames.h"
+#include "engine/output/TransmitPort.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QJsonArray>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -155,3 +157,5 @@ QByteArray EngineStatus::metrics() const
                 figures["minutesToIdentification"].toDouble());
     return text.text();
 }
+
+} // namespace quellmark::kestrova

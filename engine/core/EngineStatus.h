@@ -1,6 +1,8 @@
 #pragma once
 
-#include "StatusSource.h"
+#include "common/status/StatusSource.h"
+
+namespace quellmark::kestrova {
 
 class Engine;
 
@@ -22,3 +24,5 @@ public:
 private:
     Engine &m_engine;
 };
+
+} // namespace quellmark::kestrova

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "WindowPlacement.h"
+#include "common/WindowPlacement.h"
+
+namespace quellmark::kestrova {
 
 // What start-up and shutdown need from the main window; tests stand in a fake.
 class EngineWindow
@@ -17,3 +19,5 @@ public:
     // Unloads the settings dialog, then the error window.
     virtual void unloadDialogs() = 0;
 };
+
+} // namespace quellmark::kestrova

@@ -1,10 +1,12 @@
-#include "FolderPurger.h"
+#include "engine/core/FolderPurger.h"
 
-#include "Clock.h"
+#include "common/Clock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace quellmark::kestrova {
 
 namespace {
 constexpr int PurgeIntervalMs = 60 * 1000;
@@ -42,3 +44,5 @@ void FolderPurger::purgeNow()
         }
     }
 }
+
+} // namespace quellmark::kestrova

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+namespace quellmark::kestrova {
+
 // Deletes, in the background of the window thread, files older than an age limit from
 // the folders it was given. Whoever opens a purged file later finds it gone.
 class FolderPurger : public QObject
@@ -35,3 +37,5 @@ private:
     float m_pendingHours = 0;
     QTimer m_timer;
 };
+
+} // namespace quellmark::kestrova

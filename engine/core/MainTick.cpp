@@ -1,25 +1,27 @@
-#include "MainTick.h"
+#include "engine/core/MainTick.h"
 
-#include "ActivityIndicator.h"
-#include "Clock.h"
-#include "ComPort.h"
-#include "EngineConfig.h"
-#include "IdentificationCountdown.h"
-#include "ErrorReport.h"
-#include "FeedDatagram.h"
-#include "FeedSender.h"
-#include "IngestScan.h"
-#include "LabelBoard.h"
-#include "MainLabels.h"
-#include "PrioritySending.h"
-#include "QueuePromotion.h"
-#include "RunTimeError.h"
-#include "TickDuties.h"
-#include "TransmitPort.h"
-#include "TransmitTimeLimit.h"
-#include "TransmitStatistics.h"
+#include "engine/core/ActivityIndicator.h"
+#include "common/Clock.h"
+#include "engine/output/ComPort.h"
+#include "engine/config/EngineConfig.h"
+#include "engine/schedule/IdentificationCountdown.h"
+#include "common/ErrorReport.h"
+#include "common/wire/FeedDatagram.h"
+#include "engine/output/FeedSender.h"
+#include "engine/queues/IngestScan.h"
+#include "common/LabelBoard.h"
+#include "engine/config/MainLabels.h"
+#include "engine/queues/PrioritySending.h"
+#include "engine/queues/QueuePromotion.h"
+#include "common/RunTimeError.h"
+#include "engine/schedule/TickDuties.h"
+#include "engine/output/TransmitPort.h"
+#include "engine/output/TransmitTimeLimit.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <utility>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -220,3 +222,5 @@ void MainTick::sendPendingPacket()
         FeedSequence = FeedDatagram::nextSequence(FeedSequence);
     }
 }
+
+} // namespace quellmark::kestrova

@@ -6,12 +6,15 @@
 
 #include <optional>
 
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::kestrova {
+
 class ActivityIndicator;
 class FeedSender;
 struct EngineConfig;
 class IdentificationCountdown;
 class IngestScan;
-class LabelBoard;
 class PrioritySending;
 class QueuePromotion;
 class TickDuties;
@@ -98,3 +101,5 @@ private:
     std::optional<int> m_identificationSecond;
     bool m_identificationAsked = false;
 };
+
+} // namespace quellmark::kestrova

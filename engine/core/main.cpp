@@ -1,13 +1,16 @@
-#include "Engine.h"
-#include "EngineStatus.h"
-#include "KestrovaProgram.h"
-#include "MessageBoxPresenter.h"
-#include "ProgramCommandLine.h"
-#include "ProgramDirectory.h"
-#include "RunMode.h"
-#include "SystemdNotifier.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineStatus.h"
+#include "engine/core/ui/KestrovaProgram.h"
+#include "common/ui/MessageBoxPresenter.h"
+#include "common/ProgramCommandLine.h"
+#include "common/ProgramDirectory.h"
+#include "common/RunMode.h"
+#include "common/SystemdNotifier.h"
 
 #include <QApplication>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 int main(int argc, char *argv[])
 {

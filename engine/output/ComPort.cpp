@@ -1,15 +1,17 @@
-#include "ComPort.h"
+#include "engine/output/ComPort.h"
 
-#include "Clock.h"
-#include "OutputErrors.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/Clock.h"
+#include "engine/output/OutputErrors.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -122,3 +124,5 @@ void ComPort::setLine(ModemLine line, bool on)
         applyLine(line, on);
     (line == ModemLine::RequestToSend ? m_requestToSend : m_dataTerminalReady) = on;
 }
+
+} // namespace quellmark::kestrova

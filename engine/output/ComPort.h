@@ -1,11 +1,13 @@
 #pragma once
 
-#include "PortConfiguration.h"
+#include "engine/output/PortConfiguration.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+
+namespace quellmark::kestrova {
 
 // The engine's serial transmit port: queued writes that never wait for the line, the
 // count of bytes not yet sent, and the two modem lines that key the transmitter.
@@ -92,3 +94,5 @@ private:
     bool m_requestToSend = false;
     bool m_dataTerminalReady = false;
 };
+
+} // namespace quellmark::kestrova

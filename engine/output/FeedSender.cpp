@@ -1,11 +1,13 @@
-#include "FeedSender.h"
+#include "engine/output/FeedSender.h"
 
-#include "FeedDatagram.h"
-#include "OutputErrors.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/wire/FeedDatagram.h"
+#include "engine/output/OutputErrors.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QVariant>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -62,3 +64,5 @@ void FeedSender::send(const QByteArray &datagram)
         throw RunTimeError(SystemErrors::DeviceIo, m_socket.errorString(), SourceName);
     ++m_datagramsSent;
 }
+
+} // namespace quellmark::kestrova

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QUdpSocket>
 
+namespace quellmark::kestrova {
+
 // The engine's end of the packet feed: sends feed datagrams to the configured server
 // address and never reads. Failures throw RunTimeError for the caller's handler.
 class FeedSender : public QObject
@@ -36,3 +38,5 @@ private:
     quint16 m_remotePort = 0;
     qint64 m_datagramsSent = 0;
 };
+
+} // namespace quellmark::kestrova

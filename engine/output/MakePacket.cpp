@@ -1,13 +1,15 @@
-#include "MakePacket.h"
+#include "engine/output/MakePacket.h"
 
-#include "ActivityLog.h"
-#include "EmwinPacket.h"
-#include "EngineConfig.h"
-#include "ErrorReport.h"
-#include "PacketFile.h"
-#include "PrintableText.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/ActivityLog.h"
+#include "common/wire/EmwinPacket.h"
+#include "engine/config/EngineConfig.h"
+#include "common/ErrorReport.h"
+#include "engine/output/PacketFile.h"
+#include "common/PrintableText.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -52,3 +54,5 @@ std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineConfig &set
                                                     .arg(block.TotalBlocks));
     return packet;
 }
+
+} // namespace quellmark::kestrova

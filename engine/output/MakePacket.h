@@ -1,10 +1,12 @@
 #pragma once
 
-#include "PacketBlock.h"
+#include "engine/output/PacketBlock.h"
 
 #include <QByteArray>
 
 #include <optional>
+
+namespace quellmark::kestrova {
 
 struct EngineConfig;
 
@@ -12,3 +14,5 @@ struct EngineConfig;
 // packet past the last block; a file that is gone or cannot be read is logged or
 // reported and gives no packet.
 std::optional<QByteArray> MakePacket(PacketBlock &block, const EngineConfig &settings);
+
+} // namespace quellmark::kestrova

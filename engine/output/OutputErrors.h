@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quellmark::kestrova {
+
 // Error numbers of the output devices' own failures; system failures keep the numbers
 // of SystemErrors.
 namespace OutputErrors {
@@ -9,3 +11,5 @@ constexpr int InvalidPortNumber = 8002;
 constexpr int PortNotOpen = 8018;
 
 } // namespace OutputErrors
+
+} // namespace quellmark::kestrova

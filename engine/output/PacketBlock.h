@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // The block the queue selection asks the packet builder for, and the block total the
 // builder finds.
 struct PacketBlock
@@ -11,3 +13,5 @@ struct PacketBlock
     qint32 TotalBlocks = 0;  // blocks of the file, 0 after a failure before the count
     QString HeaderName;      // the file's name as the packet header carries it
 };
+
+} // namespace quellmark::kestrova

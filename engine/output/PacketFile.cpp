@@ -1,8 +1,8 @@
-#include "PacketFile.h"
+#include "engine/output/PacketFile.h"
 
-#include "EmwinPacket.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/wire/EmwinPacket.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace quellmark::kestrova {
 
 namespace PacketFile {
 
@@ -73,3 +75,5 @@ QByteArray readBlock(const QString &path, qint32 blockNumber)
 }
 
 } // namespace PacketFile
+
+} // namespace quellmark::kestrova

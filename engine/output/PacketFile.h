@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // The file reads of the packet builder, failing with the system's error numbers as
 // RunTimeError (53 when the file is gone).
 namespace PacketFile {
@@ -20,3 +22,5 @@ Facts facts(const QString &path);
 QByteArray readBlock(const QString &path, qint32 blockNumber);
 
 } // namespace PacketFile
+
+} // namespace quellmark::kestrova

@@ -1,9 +1,11 @@
-#include "PortConfiguration.h"
+#include "engine/output/PortConfiguration.h"
 
-#include "OutputErrors.h"
-#include "RunTimeError.h"
+#include "engine/output/OutputErrors.h"
+#include "common/RunTimeError.h"
 
 #include <QStringList>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -55,3 +57,5 @@ double LineSettings::bitsPerCharacter() const
     const double stop = stopBits == StopBits::One ? 1.0 : stopBits == StopBits::OneAndHalf ? 1.5 : 2.0;
     return 1.0 + dataBits + (parity == 'N' ? 0.0 : 1.0) + stop;
 }
+
+} // namespace quellmark::kestrova

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quellmark::kestrova {
+
 // Line settings of the serial port, read from the text "1200,N,8,2" (data rate, parity,
 // data bits, stop bits).
 struct LineSettings
@@ -31,3 +33,5 @@ struct PortConfiguration
     LineSettings line;
     int outBufferSize = DefaultOutBufferSize;
 };
+
+} // namespace quellmark::kestrova

@@ -1,11 +1,13 @@
-#include "PortSettingsView.h"
+#include "engine/output/PortSettingsView.h"
 
-#include "EngineSetupForm.h"
-#include "OutputErrors.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/output/OutputErrors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -62,3 +64,5 @@ void PortSettingsView::refresh()
         m_error = error;
     }
 }
+
+} // namespace quellmark::kestrova

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "PortConfiguration.h"
-#include "RunTimeError.h"
+#include "engine/output/PortConfiguration.h"
+#include "common/RunTimeError.h"
 
 #include <QObject>
 
 #include <optional>
+
+namespace quellmark::kestrova {
 
 class EngineSetupForm;
 
@@ -31,3 +33,5 @@ private:
     std::optional<PortConfiguration> m_configuration;
     std::optional<RunTimeError> m_error;
 };
+
+} // namespace quellmark::kestrova

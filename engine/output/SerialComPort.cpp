@@ -1,11 +1,11 @@
-#include "SerialComPort.h"
+#include "engine/output/SerialComPort.h"
 
-#include "ActivityLog.h"
-#include "OutputErrors.h"
-#include "RegistryStore.h"
-#include "RunTimeError.h"
-#include "SettingNames.h"
-#include "SystemErrors.h"
+#include "common/ActivityLog.h"
+#include "engine/output/OutputErrors.h"
+#include "common/RegistryStore.h"
+#include "common/RunTimeError.h"
+#include "engine/config/SettingNames.h"
+#include "common/SystemErrors.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <sys/ioctl.h>
 #include <termios.h>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -174,3 +176,5 @@ void SerialComPort::handleError(QSerialPort::SerialPortError error)
         return;
     portFailed(SystemErrors::DeviceIo, m_serial.portName() + QStringLiteral(": ") + m_serial.errorString());
 }
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ComPort.h"
+#include "engine/output/ComPort.h"
 
 #include <QSerialPort>
+
+namespace quellmark::kestrova {
 
 // The transmit port on a serial device. Port n is the device named by the store value
 // COM<n> in the family's Ports key (by default /dev/ttyS<n-1>). A device without modem
@@ -40,3 +42,5 @@ private:
     bool m_linesEmulated = false;
     QString m_emulationLoggedFor; // the device whose missing lines were last logged
 };
+
+} // namespace quellmark::kestrova

@@ -1,19 +1,21 @@
-#include "TransmitPort.h"
+#include "engine/output/TransmitPort.h"
 
-#include "Clock.h"
-#include "ComPort.h"
-#include "EngineSetupForm.h"
-#include "ActivityLog.h"
-#include "ErrorReport.h"
-#include "LabelBoard.h"
-#include "MainLabels.h"
-#include "OutputErrors.h"
-#include "RunMode.h"
-#include "RunTimeError.h"
+#include "common/Clock.h"
+#include "engine/output/ComPort.h"
+#include "engine/config/EngineSetupForm.h"
+#include "common/ActivityLog.h"
+#include "common/ErrorReport.h"
+#include "common/LabelBoard.h"
+#include "engine/config/MainLabels.h"
+#include "engine/output/OutputErrors.h"
+#include "common/RunMode.h"
+#include "common/RunTimeError.h"
 
 #include <QTextStream>
 
 #include <cmath>
+
+namespace quellmark::kestrova {
 
 TransmitPort::TransmitPort(ComPort &port, const EngineSetupForm &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
                            QObject *parent)
@@ -227,3 +229,5 @@ void TransmitPort::setPortMessage(const QString &message)
     m_portMessage = message;
     emit portMessageChanged(message);
 }
+
+} // namespace quellmark::kestrova

@@ -1,16 +1,19 @@
 #pragma once
 
-#include "PortSettingsView.h"
+#include "engine/output/PortSettingsView.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
+namespace quellmark { class LabelBoard; }
+namespace quellmark { struct RunTimeError; }
+
+namespace quellmark::kestrova {
+
 class ComPort;
 class EngineSetupForm;
-class LabelBoard;
-struct RunTimeError;
 
 // The engine's use of its transmit port: opening it with the settings dialog's five
 // port parameters, keying the transmitter, and knowing whether it is open for the main
@@ -90,3 +93,5 @@ private:
     // overtook.
     quint64 m_openings = 0;
 };
+
+} // namespace quellmark::kestrova

@@ -1,10 +1,12 @@
-#include "TransmitTimeLimit.h"
+#include "engine/output/TransmitTimeLimit.h"
 
-#include "Clock.h"
-#include "ComPort.h"
-#include "EngineConfig.h"
+#include "common/Clock.h"
+#include "engine/output/ComPort.h"
+#include "engine/config/EngineConfig.h"
 
 #include <algorithm>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -101,3 +103,5 @@ bool TransmitTimeLimit::continuePause()
     }
     return true;
 }
+
+} // namespace quellmark::kestrova

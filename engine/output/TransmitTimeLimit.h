@@ -1,12 +1,14 @@
 #pragma once
 
-#include "LineBreak.h"
+#include "engine/output/LineBreak.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+namespace quellmark::kestrova {
 
 class ComPort;
 struct EngineConfig;
@@ -53,3 +55,5 @@ private:
     QDateTime m_transmitStart;
     QDateTime m_keyedAt;
 };
+
+} // namespace quellmark::kestrova

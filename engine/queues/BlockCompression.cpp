@@ -1,21 +1,23 @@
-#include "BlockCompression.h"
+#include "engine/queues/BlockCompression.h"
 
-#include "ActivityLog.h"
-#include "Clock.h"
-#include "EngineConfig.h"
-#include "ErrorReport.h"
-#include "NativeFiles.h"
-#include "QueueDirectories.h"
-#include "QueueState.h"
-#include "RunTimeError.h"
-#include "TransmitStatistics.h"
-#include "ZipArchive.h"
+#include "common/ActivityLog.h"
+#include "common/Clock.h"
+#include "engine/config/EngineConfig.h"
+#include "common/ErrorReport.h"
+#include "engine/queues/NativeFiles.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/queues/QueueState.h"
+#include "common/RunTimeError.h"
+#include "engine/queues/TransmitStatistics.h"
+#include "engine/queues/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <zip.h>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -140,3 +142,5 @@ int BlockCompression::blockQueueIndex() const
     const int priority = m_settings.CompressBlockPri;
     return (priority >= 1 && priority <= QueueState::PriorityCount ? priority : QueueState::PriorityCount) - 1;
 }
+
+} // namespace quellmark::kestrova

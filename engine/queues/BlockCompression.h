@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringListModel>
 
+namespace quellmark::kestrova {
+
 struct EngineConfig;
 class QueueState;
 class TransmitStatistics;
@@ -44,3 +46,5 @@ private:
     // The minute whose name the last block took.
     QDateTime m_lastMinute;
 };
+
+} // namespace quellmark::kestrova

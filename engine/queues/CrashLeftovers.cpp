@@ -1,14 +1,16 @@
-#include "CrashLeftovers.h"
+#include "engine/queues/CrashLeftovers.h"
 
-#include "ActivityLog.h"
-#include "NativeFiles.h"
-#include "PrintableText.h"
-#include "QueueDirectories.h"
+#include "common/ActivityLog.h"
+#include "engine/queues/NativeFiles.h"
+#include "common/PrintableText.h"
+#include "engine/queues/QueueDirectories.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+
+namespace quellmark::kestrova {
 
 namespace CrashLeftovers {
 
@@ -60,3 +62,5 @@ void remove(const EngineConfig &settings)
 }
 
 } // namespace CrashLeftovers
+
+} // namespace quellmark::kestrova

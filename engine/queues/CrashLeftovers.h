@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 struct EngineConfig;
 
 // What a crash leaves behind in the queue directories: the engine's own temporary files
@@ -18,3 +20,5 @@ bool isLeftover(const QString &name);
 void remove(const EngineConfig &settings);
 
 } // namespace CrashLeftovers
+
+} // namespace quellmark::kestrova

@@ -1,13 +1,15 @@
-#include "FileCompression.h"
+#include "engine/queues/FileCompression.h"
 
-#include "ActivityLog.h"
-#include "FileNames.h"
-#include "NativeFiles.h"
-#include "QueueDirectories.h"
-#include "TransmitStatistics.h"
-#include "ZipArchive.h"
+#include "common/ActivityLog.h"
+#include "engine/queues/FileNames.h"
+#include "engine/queues/NativeFiles.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/queues/TransmitStatistics.h"
+#include "engine/queues/ZipArchive.h"
 
 #include <QFile>
+
+namespace quellmark::kestrova {
 
 FileCompression::FileCompression(const EngineConfig &settings, TransmitStatistics &statistics)
     : m_settings(settings)
@@ -36,3 +38,5 @@ std::optional<QString> FileCompression::CompressFile(const QByteArray &source, c
     m_statistics.countCompression(plain, zipped);
     return archive;
 }
+
+} // namespace quellmark::kestrova

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace quellmark::kestrova {
+
 struct EngineConfig;
 class TransmitStatistics;
 
@@ -26,3 +28,5 @@ private:
     const EngineConfig &m_settings;
     TransmitStatistics &m_statistics;
 };
+
+} // namespace quellmark::kestrova

@@ -1,11 +1,13 @@
-#include "FileNames.h"
+#include "engine/queues/FileNames.h"
 
-#include "NativeFiles.h"
+#include "engine/queues/NativeFiles.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <climits>
+
+namespace quellmark::kestrova {
 
 namespace FileNames {
 
@@ -48,3 +50,5 @@ QString freeName(const QString &directory, const QString &name, const QStringLis
 }
 
 } // namespace FileNames
+
+} // namespace quellmark::kestrova

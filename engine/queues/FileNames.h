@@ -1,9 +1,11 @@
 #pragma once
 
-#include "StripCopyNumber.h"
+#include "common/wire/StripCopyNumber.h"
 
 #include <QString>
 #include <QStringList>
+
+namespace quellmark::kestrova {
 
 // The name rules of the queues: copy numbers that keep names unique in a directory, and
 // the product stem that tells two files of the same product.
@@ -26,3 +28,5 @@ QString withCopyNumber(const QString &name, int k);
 QString freeName(const QString &directory, const QString &name, const QStringList &taken = {});
 
 } // namespace FileNames
+
+} // namespace quellmark::kestrova

@@ -1,9 +1,9 @@
-#include "FileUtilities.h"
+#include "engine/queues/FileUtilities.h"
 
-#include "Clock.h"
-#include "NativeFiles.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/Clock.h"
+#include "engine/queues/NativeFiles.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QFile>
 
@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -189,3 +191,5 @@ bool SetFileWriteTime(const QString &path, const QDateTime &time)
     ::close(fd);
     return set;
 }
+
+} // namespace quellmark::kestrova

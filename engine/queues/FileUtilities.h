@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QString>
 
-struct RunTimeError;
+namespace quellmark { struct RunTimeError; }
+
+namespace quellmark::kestrova {
 
 // The wait of a copy whose source another process holds, carried from one call to the
 // next so that the window thread never sleeps: the source is tried again at a later
@@ -64,3 +66,5 @@ QString DllErrorText(int error);
 // Sets the last-write time of an existing file to the local time given (whole seconds);
 // false when the file cannot be opened for writing or the time cannot be set.
 bool SetFileWriteTime(const QString &path, const QDateTime &time);
+
+} // namespace quellmark::kestrova

@@ -1,6 +1,6 @@
-#include "IngestDirectory.h"
+#include "engine/queues/IngestDirectory.h"
 
-#include "ActivityLog.h"
+#include "common/ActivityLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +11,8 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace quellmark::kestrova {
 
 namespace IngestDirectory {
 
@@ -46,3 +48,5 @@ void createIfMissing(const QString &path)
 }
 
 } // namespace IngestDirectory
+
+} // namespace quellmark::kestrova

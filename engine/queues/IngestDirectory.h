@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // The directory the receiving programs write their products into.
 namespace IngestDirectory {
 
@@ -12,3 +14,5 @@ namespace IngestDirectory {
 void createIfMissing(const QString &path);
 
 } // namespace IngestDirectory
+
+} // namespace quellmark::kestrova

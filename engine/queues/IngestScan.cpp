@@ -1,24 +1,26 @@
-#include "IngestScan.h"
+#include "engine/queues/IngestScan.h"
 
-#include "ActivityLog.h"
-#include "Clock.h"
-#include "CopiesEntry.h"
-#include "EngineConfig.h"
-#include "ErrorReport.h"
-#include "FileNames.h"
-#include "KeywordLists.h"
-#include "KeywordPattern.h"
-#include "PrintableText.h"
-#include "QueueDirectories.h"
-#include "RejectedFiles.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
-#include "ZipArchive.h"
+#include "common/ActivityLog.h"
+#include "common/Clock.h"
+#include "engine/config/keywords/CopiesEntry.h"
+#include "engine/config/EngineConfig.h"
+#include "common/ErrorReport.h"
+#include "engine/queues/FileNames.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "engine/queues/KeywordPattern.h"
+#include "common/PrintableText.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/queues/RejectedFiles.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
+#include "engine/queues/ZipArchive.h"
 
 #include <QFile>
 #include <QSet>
 
 #include <algorithm>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -279,3 +281,5 @@ void IngestScan::forgetAllBut(const QSet<QByteArray> &listed)
     m_skipped.removeIf([&](const auto &skipped) { return gone(skipped.key()); });
     m_failed.forgetVanished();
 }
+
+} // namespace quellmark::kestrova

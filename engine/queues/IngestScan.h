@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileUtilities.h"
-#include "NativeFiles.h"
-#include "SetAsideFiles.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/queues/NativeFiles.h"
+#include "engine/queues/SetAsideFiles.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,9 +12,12 @@
 
 #include <optional>
 
+namespace quellmark { struct RunTimeError; }
+
+namespace quellmark::kestrova {
+
 struct EngineConfig;
 class KeywordLists;
-struct RunTimeError;
 
 // Empties the ingest directory one file per tick: waits until the writer has closed the
 // file, unpacks zip archives, and sorts the rest by name with the keyword lists into the
@@ -71,3 +74,5 @@ private:
     SetAsideFiles m_failed;
     CopyRetries m_copyRetries;
 };
+
+} // namespace quellmark::kestrova

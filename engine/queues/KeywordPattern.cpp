@@ -1,4 +1,6 @@
-#include "KeywordPattern.h"
+#include "engine/queues/KeywordPattern.h"
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -79,3 +81,5 @@ bool matchesPattern(QStringView name, QStringView pattern)
         ++p;
     return p == pattern.size();
 }
+
+} // namespace quellmark::kestrova

@@ -1,7 +1,7 @@
-#include "NativeFiles.h"
+#include "engine/queues/NativeFiles.h"
 
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace quellmark::kestrova {
 
 namespace NativeFiles {
 
@@ -170,3 +172,5 @@ WriterTest testClosedByWriter(const QByteArray &path)
 }
 
 } // namespace NativeFiles
+
+} // namespace quellmark::kestrova

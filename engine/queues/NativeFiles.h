@@ -5,6 +5,8 @@
 #include <dirent.h>
 #include <optional>
 
+namespace quellmark::kestrova {
+
 // File system access by names in the file system's own bytes: a name that is not valid
 // text is still listed, tested and deleted as it is.
 namespace NativeFiles {
@@ -96,3 +98,5 @@ struct FileStamp
 std::optional<FileStamp> stampOf(const QByteArray &path);
 
 } // namespace NativeFiles
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,10 @@
-#include "OnAirLabels.h"
+#include "engine/queues/OnAirLabels.h"
 
-#include "Indicators.h"
-#include "LabelBoard.h"
-#include "MainLabels.h"
+#include "engine/queues/Indicators.h"
+#include "common/LabelBoard.h"
+#include "engine/config/MainLabels.h"
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -67,3 +69,5 @@ void showLineBreak(LabelBoard &labels, LineBreak lineBreak)
 }
 
 } // namespace OnAirLabels
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "QueueState.h"
+#include "engine/queues/QueueState.h"
 
-class LabelBoard;
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::kestrova {
 
 // The main window's labels of the sending state: one per priority, and the active file
 // with its block number and total.
@@ -19,3 +21,5 @@ void showOnAir(LabelBoard &labels, const QueueState::OnAir &onAir);
 void showLineBreak(LabelBoard &labels, LineBreak lineBreak);
 
 } // namespace OnAirLabels
+
+} // namespace quellmark::kestrova

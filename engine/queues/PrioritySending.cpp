@@ -1,20 +1,21 @@
-#include "PrioritySending.h"
+#include "engine/queues/PrioritySending.h"
 
-#include "ActivityLog.h"
-#include "Clock.h"
-#include "EngineConfig.h"
-#include "ErrorReport.h"
-#include "FileNames.h"
-#include "FileUtilities.h"
-#include "PrintableText.h"
-#include "QueueDirectories.h"
-#include "QueueState.h"
-#include "RunTimeError.h"
-#include "TransmitStatistics.h"
+#include "common/ActivityLog.h"
+#include "common/Clock.h"
+#include "engine/config/EngineConfig.h"
+#include "common/ErrorReport.h"
+#include "engine/queues/FileNames.h"
+#include "engine/queues/FileUtilities.h"
+#include "common/PrintableText.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/queues/QueueState.h"
+#include "common/RunTimeError.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -159,3 +160,5 @@ void PrioritySending::insertFill()
     }
     m_statistics.fillInserted();
 }
+
+} // namespace quellmark::kestrova

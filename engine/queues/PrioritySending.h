@@ -1,13 +1,15 @@
 #pragma once
 
-#include "FileUtilities.h"
-#include "PacketBlock.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/output/PacketBlock.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+namespace quellmark::kestrova {
 
 struct EngineConfig;
 class QueueState;
@@ -49,3 +51,5 @@ private:
     CopyRetries m_sentCopyRetries;
     CopyRetries m_fillCopyRetries;
 };
+
+} // namespace quellmark::kestrova

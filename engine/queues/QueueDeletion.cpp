@@ -1,11 +1,13 @@
-#include "QueueDeletion.h"
+#include "engine/queues/QueueDeletion.h"
 
-#include "QueueState.h"
+#include "engine/queues/QueueState.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <functional>
+
+namespace quellmark::kestrova {
 
 namespace QueueDeletion {
 
@@ -25,3 +27,5 @@ void deleteSelected(QueueState &queues, const QString &transmitDirectory, int in
 }
 
 } // namespace QueueDeletion
+
+} // namespace quellmark::kestrova

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace quellmark::kestrova {
+
 class QueueState;
 
 // The operator's Delete key on a queue view: the selected entries leave the queue and
@@ -16,3 +18,5 @@ namespace QueueDeletion {
 void deleteSelected(QueueState &queues, const QString &transmitDirectory, int index, QList<int> rows);
 
 } // namespace QueueDeletion
+
+} // namespace quellmark::kestrova

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "EngineConfig.h"
+#include "engine/config/EngineConfig.h"
 
 #include <QString>
 #include <QStringList>
+
+namespace quellmark::kestrova {
 
 // The queue directories under the data root, each with its trailing "/".
 namespace QueueDirectories {
@@ -45,3 +47,5 @@ inline QStringList all(const EngineConfig &settings)
 }
 
 } // namespace QueueDirectories
+
+} // namespace quellmark::kestrova

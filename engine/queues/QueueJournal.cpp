@@ -1,16 +1,16 @@
-#include "QueueJournal.h"
+#include "engine/queues/QueueJournal.h"
 
-#include "ActivityLog.h"
-#include "CrashLeftovers.h"
-#include "EngineConfig.h"
-#include "FileNames.h"
-#include "FileUtilities.h"
-#include "NativeFiles.h"
-#include "QueueDirectories.h"
-#include "QueueState.h"
-#include "RejectedFiles.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/ActivityLog.h"
+#include "engine/queues/CrashLeftovers.h"
+#include "engine/config/EngineConfig.h"
+#include "engine/queues/FileNames.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/queues/NativeFiles.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/queues/QueueState.h"
+#include "engine/queues/RejectedFiles.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <array>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -243,3 +245,5 @@ void QueueJournal::save(bool nextBlocks)
     m_saved = true;
     m_failureLogged = false;
 }
+
+} // namespace quellmark::kestrova

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quellmark::kestrova {
+
 struct EngineConfig;
 class QueueState;
 
@@ -55,3 +57,5 @@ private:
     bool m_saved = false;
     bool m_failureLogged = false;
 };
+
+} // namespace quellmark::kestrova

@@ -1,23 +1,25 @@
-#include "QueuePromotion.h"
+#include "engine/queues/QueuePromotion.h"
 
-#include "ActivityLog.h"
-#include "Clock.h"
-#include "EngineConfig.h"
-#include "ErrorReport.h"
-#include "FileCompression.h"
-#include "FileNames.h"
-#include "FileUtilities.h"
-#include "NativeFiles.h"
-#include "PrintableText.h"
-#include "QueueDirectories.h"
-#include "QueueState.h"
-#include "RejectedFiles.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/ActivityLog.h"
+#include "common/Clock.h"
+#include "engine/config/EngineConfig.h"
+#include "common/ErrorReport.h"
+#include "engine/queues/FileCompression.h"
+#include "engine/queues/FileNames.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/queues/NativeFiles.h"
+#include "common/PrintableText.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/queues/QueueState.h"
+#include "engine/queues/RejectedFiles.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QFile>
 
 #include <algorithm>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -222,3 +224,5 @@ void QueuePromotion::removeReplaced(int index, int row, const QString &name)
     WriteLog(QueueState::idleText(index),
              printableText(QStringLiteral("Overwrite ") + StripCopyNumber(name) + QStringLiteral(", newer file received")));
 }
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileUtilities.h"
-#include "NativeFiles.h"
-#include "SetAsideFiles.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/queues/NativeFiles.h"
+#include "engine/queues/SetAsideFiles.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,10 +11,13 @@
 #include <array>
 #include <optional>
 
+namespace quellmark { struct RunTimeError; }
+
+namespace quellmark::kestrova {
+
 struct EngineConfig;
 class FileCompression;
 class QueueState;
-struct RunTimeError;
 
 // Moves the files routed into the priority directories KvPri1 to KvPri10 into the
 // transmit directory KvXmit and onto the end of their queue, one file per directory per
@@ -68,3 +71,5 @@ private:
     // Retries of held deletions, shared by every priority until none is left waiting.
     int m_retries = 0;
 };
+
+} // namespace quellmark::kestrova

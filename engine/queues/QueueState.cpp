@@ -1,6 +1,8 @@
-#include "QueueState.h"
+#include "engine/queues/QueueState.h"
 
-#include "OnAirLabels.h"
+#include "engine/queues/OnAirLabels.h"
+
+namespace quellmark::kestrova {
 
 QueueState::QueueState(LabelBoard &mainLabels)
     : m_labels(mainLabels)
@@ -74,3 +76,5 @@ void QueueState::setLineBreak(LineBreak lineBreak)
     OnAirLabels::showLineBreak(m_labels, lineBreak);
     OnAirLabels::showOnAir(m_labels, m_onAir);
 }
+
+} // namespace quellmark::kestrova

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineBreak.h"
-#include "ReadOnlyListModel.h"
+#include "engine/output/LineBreak.h"
+#include "engine/queues/ReadOnlyListModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +9,9 @@
 
 #include <array>
 
-class LabelBoard;
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::kestrova {
 
 // The state of the ten priority queues and of what is on the line, shared by promotion,
 // sending, the journal and the main window; every change goes through here. Queue p
@@ -79,3 +81,5 @@ private:
     OnAir m_onAir;
     quint64 m_revision = 0;
 };
+
+} // namespace quellmark::kestrova

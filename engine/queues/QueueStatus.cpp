@@ -1,4 +1,6 @@
-#include "QueueStatus.h"
+#include "engine/queues/QueueStatus.h"
+
+namespace quellmark::kestrova {
 
 namespace QueueStatus {
 
@@ -11,3 +13,5 @@ QList<QueueStatusRow> rows(const QueueState &queues, const std::array<qint32, Qu
 }
 
 } // namespace QueueStatus
+
+} // namespace quellmark::kestrova

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "QueueState.h"
+#include "engine/queues/QueueState.h"
 
 #include <QList>
 
 #include <array>
+
+namespace quellmark::kestrova {
 
 // What the queue status window shows for one priority.
 struct QueueStatusRow
@@ -20,3 +22,5 @@ namespace QueueStatus {
 QList<QueueStatusRow> rows(const QueueState &queues, const std::array<qint32, QueueState::PriorityCount> &maxCount);
 
 } // namespace QueueStatus
+
+} // namespace quellmark::kestrova

@@ -1,4 +1,6 @@
-#include "ReadOnlyListModel.h"
+#include "engine/queues/ReadOnlyListModel.h"
+
+namespace quellmark::kestrova {
 
 Qt::ItemFlags ReadOnlyListModel::flags(const QModelIndex &index) const
 {
@@ -34,3 +36,5 @@ bool ReadOnlyListModel::dropMimeData(const QMimeData *, Qt::DropAction, int, int
 {
     return false;
 }
+
+} // namespace quellmark::kestrova

@@ -2,6 +2,8 @@
 
 #include <QIdentityProxyModel>
 
+namespace quellmark::kestrova {
+
 // A list model as a view may show it: every change of the source shows, but nothing a
 // view asks for (editing, dropping, removing rows) reaches the source.
 class ReadOnlyListModel : public QIdentityProxyModel
@@ -21,3 +23,5 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
 };
+
+} // namespace quellmark::kestrova

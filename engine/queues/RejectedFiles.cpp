@@ -1,15 +1,17 @@
-#include "RejectedFiles.h"
+#include "engine/queues/RejectedFiles.h"
 
-#include "ActivityLog.h"
-#include "EmwinPacket.h"
-#include "FileNames.h"
-#include "FileUtilities.h"
-#include "NativeFiles.h"
-#include "PrintableText.h"
-#include "QueueDirectories.h"
+#include "common/ActivityLog.h"
+#include "common/wire/EmwinPacket.h"
+#include "engine/queues/FileNames.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/queues/NativeFiles.h"
+#include "common/PrintableText.h"
+#include "engine/queues/QueueDirectories.h"
 
 #include <QDir>
 #include <QFile>
+
+namespace quellmark::kestrova {
 
 namespace RejectedFiles {
 
@@ -37,3 +39,5 @@ void setAside(const EngineConfig &settings, const QByteArray &path, const QStrin
 }
 
 } // namespace RejectedFiles
+
+} // namespace quellmark::kestrova

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace quellmark::kestrova {
+
 struct EngineConfig;
 
 // Files the engine refuses to send: products too large to send and archives it cannot read
@@ -22,3 +24,5 @@ std::optional<QString> sizeRefusal(qint64 size, qint64 limit);
 void setAside(const EngineConfig &settings, const QByteArray &path, const QString &source, const QString &why);
 
 } // namespace RejectedFiles
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,10 @@
-#include "SetAsideFiles.h"
+#include "engine/queues/SetAsideFiles.h"
 
-#include "NativeFiles.h"
+#include "engine/queues/NativeFiles.h"
 
 #include <algorithm>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -33,3 +35,5 @@ void SetAsideFiles::forgetVanished()
 {
     m_files.removeIf([](const auto &file) { return !NativeFiles::exists(file.key()); });
 }
+
+} // namespace quellmark::kestrova

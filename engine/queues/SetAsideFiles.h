@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QHash>
 
+namespace quellmark::kestrova {
+
 // Files whose handling failed. Each rests for a while before it is tried again, so that
 // one bad file neither holds back the files listed after it nor floods the error reports:
 // the first retry comes at the next call, since many failures pass at once; after that
@@ -35,3 +37,5 @@ private:
 
     QHash<QByteArray, Pause> m_files;
 };
+
+} // namespace quellmark::kestrova

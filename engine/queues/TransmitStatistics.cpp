@@ -1,15 +1,17 @@
-#include "TransmitStatistics.h"
+#include "engine/queues/TransmitStatistics.h"
 
-#include "ActivityLog.h"
-#include "EngineConfig.h"
-#include "LabelBoard.h"
-#include "MainLabels.h"
-#include "QueueState.h"
-#include "TextValues.h"
+#include "common/ActivityLog.h"
+#include "engine/config/EngineConfig.h"
+#include "common/LabelBoard.h"
+#include "engine/config/MainLabels.h"
+#include "engine/queues/QueueState.h"
+#include "common/TextValues.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+namespace quellmark::kestrova {
 
 TransmitStatistics::TransmitStatistics(const EngineConfig &settings, LabelBoard &mainLabels)
     : m_settings(settings)
@@ -107,3 +109,5 @@ void TransmitStatistics::logDaily(bool resetAfterwards)
     m_compressedBytes = 0;
     startDay();
 }
+
+} // namespace quellmark::kestrova

@@ -4,8 +4,11 @@
 
 #include <array>
 
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::kestrova {
+
 struct EngineConfig;
-class LabelBoard;
 class QueueState;
 
 // What the engine has sent since midnight and how well compression pays, shown on the
@@ -69,3 +72,5 @@ private:
     qint64 m_uncompressedBytes = 0;
     qint64 m_compressedBytes = 0;
 };
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,8 @@
-#include "ZipArchive.h"
+#include "engine/queues/ZipArchive.h"
 
-#include "FileNames.h"
-#include "FileUtilities.h"
-#include "NativeFiles.h"
+#include "engine/queues/FileNames.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/queues/NativeFiles.h"
 
 #include <QFile>
 
@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -239,3 +241,5 @@ void ZipArchive::close()
         zip_discard(m_archive);
     m_archive = nullptr;
 }
+
+} // namespace quellmark::kestrova

@@ -9,6 +9,8 @@
 
 struct zip;
 
+namespace quellmark::kestrova {
+
 // The outcome of writing an archive: status 0 when it was written, otherwise libzip's
 // error code with its text (and the system's reason where there is one).
 struct ZipStatus
@@ -74,3 +76,5 @@ public:
 private:
     zip *m_archive = nullptr;
 };
+
+} // namespace quellmark::kestrova

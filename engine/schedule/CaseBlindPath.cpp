@@ -1,7 +1,9 @@
-#include "CaseBlindPath.h"
+#include "engine/schedule/CaseBlindPath.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace quellmark::kestrova {
 
 namespace CaseBlindPath {
 
@@ -31,3 +33,5 @@ QString resolve(const QString &path)
 }
 
 } // namespace CaseBlindPath
+
+} // namespace quellmark::kestrova

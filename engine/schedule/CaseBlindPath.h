@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // Schedule entries are kept in lower case, while the station's directories and files
 // carry capitals. A path is therefore looked up the way a case-blind file system would:
 // each part that does not exist as written is matched, ignoring case, against the names
@@ -13,3 +15,5 @@ namespace CaseBlindPath {
 QString resolve(const QString &path);
 
 } // namespace CaseBlindPath
+
+} // namespace quellmark::kestrova

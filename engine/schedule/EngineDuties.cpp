@@ -1,8 +1,10 @@
-#include "EngineDuties.h"
+#include "engine/schedule/EngineDuties.h"
 
-#include "BlockCompression.h"
-#include "Schedule.h"
-#include "StationIdentification.h"
+#include "engine/queues/BlockCompression.h"
+#include "engine/schedule/Schedule.h"
+#include "engine/schedule/StationIdentification.h"
+
+namespace quellmark::kestrova {
 
 EngineDuties::EngineDuties(Schedule &schedule, StationIdentification &identification,
                            BlockCompression &blockCompression)
@@ -31,3 +33,5 @@ void EngineDuties::compressBlock()
 {
     m_blockCompression.checkBlock();
 }
+
+} // namespace quellmark::kestrova

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "TickDuties.h"
+#include "engine/schedule/TickDuties.h"
+
+namespace quellmark::kestrova {
 
 class BlockCompression;
 class Schedule;
@@ -23,3 +25,5 @@ private:
     StationIdentification &m_identification;
     BlockCompression &m_blockCompression;
 };
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,10 @@
-#include "IdentificationCountdown.h"
+#include "engine/schedule/IdentificationCountdown.h"
 
-#include "EmwinPacket.h"
-#include "EngineSetupForm.h"
-#include "TextValues.h"
+#include "common/wire/EmwinPacket.h"
+#include "engine/config/EngineSetupForm.h"
+#include "common/TextValues.h"
+
+namespace quellmark::kestrova {
 
 IdentificationCountdown::IdentificationCountdown(const EngineSetupForm &settings, QObject *parent)
     : QObject(parent)
@@ -56,3 +58,5 @@ void IdentificationCountdown::show(double minutes, const QString &text)
     m_minutesText = text;
     emit changed();
 }
+
+} // namespace quellmark::kestrova

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+namespace quellmark::kestrova {
+
 class EngineSetupForm;
 
 // The minutes to the next station identification and the time of the last one. An edit
@@ -44,3 +46,5 @@ private:
     QString m_minutesText;
     QDateTime m_lastIdentification;
 };
+
+} // namespace quellmark::kestrova

@@ -1,6 +1,8 @@
-#include "IngestLauncher.h"
+#include "engine/schedule/IngestLauncher.h"
 
 #include <QProcess>
+
+namespace quellmark::kestrova {
 
 IngestLauncher::IngestLauncher(const QString &programDir, std::unique_ptr<SiblingWindows> windows,
                                RunningCheck isRunning)
@@ -27,3 +29,5 @@ void IngestLauncher::ShowIngestPrograms() const
     for (const QString &title : {drumlake(), zintar()})
         m_windows->restore(title);
 }
+
+} // namespace quellmark::kestrova

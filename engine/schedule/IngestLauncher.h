@@ -1,12 +1,14 @@
 #pragma once
 
-#include "SiblingProcesses.h"
-#include "SiblingWindows.h"
+#include "engine/schedule/SiblingProcesses.h"
+#include "engine/schedule/SiblingWindows.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+namespace quellmark::kestrova {
 
 // Starts the ingest program this station uses and brings the ingest programs' windows
 // back on screen. Keeps no state of its own.
@@ -33,3 +35,5 @@ private:
     std::unique_ptr<SiblingWindows> m_windows;
     RunningCheck m_isRunning;
 };
+
+} // namespace quellmark::kestrova

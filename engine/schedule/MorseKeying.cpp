@@ -1,10 +1,12 @@
-#include "MorseKeying.h"
+#include "engine/schedule/MorseKeying.h"
 
-#include "MorseTable.h"
-#include "RunTimeError.h"
+#include "engine/schedule/MorseTable.h"
+#include "common/RunTimeError.h"
 
 #include <cmath>
 #include <limits>
+
+namespace quellmark::kestrova {
 
 namespace MorseKeying {
 
@@ -71,3 +73,5 @@ QList<KeyStep> keySteps(const QString &elements, int unit)
 }
 
 } // namespace MorseKeying
+
+} // namespace quellmark::kestrova

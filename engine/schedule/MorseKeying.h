@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace quellmark::kestrova {
+
 class MorseTable;
 
 // How an identification text becomes the transmitter's on-off keying. The element string
@@ -45,3 +47,5 @@ bool keysAnything(const QString &elements);
 QList<KeyStep> keySteps(const QString &elements, int unit);
 
 } // namespace MorseKeying
+
+} // namespace quellmark::kestrova

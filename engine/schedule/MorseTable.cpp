@@ -1,10 +1,12 @@
-#include "MorseTable.h"
+#include "engine/schedule/MorseTable.h"
 
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <QFile>
 #include <QRegularExpression>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -58,3 +60,5 @@ const QString *MorseTable::lineOf(QChar character) const
     }
     return nullptr;
 }
+
+} // namespace quellmark::kestrova

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace quellmark::kestrova {
+
 // The station's Morse code table, read from KvMorse.txt beside the program: one line
 // per character (ended by CR LF, LF or CR), the character in the first column and its code of dots and dashes
 // padded with blanks to the next six columns.
@@ -29,3 +31,5 @@ private:
 
     QStringList m_lines;
 };
+
+} // namespace quellmark::kestrova

@@ -1,12 +1,14 @@
-#include "Schedule.h"
+#include "engine/schedule/Schedule.h"
 
-#include "ActivityLog.h"
-#include "CaseBlindPath.h"
-#include "Clock.h"
-#include "ErrorReport.h"
-#include "KeywordListFile.h"
-#include "OperatorMessages.h"
-#include "RunTimeError.h"
+#include "common/ActivityLog.h"
+#include "engine/schedule/CaseBlindPath.h"
+#include "common/Clock.h"
+#include "common/ErrorReport.h"
+#include "engine/config/keywords/KeywordListFile.h"
+#include "common/OperatorMessages.h"
+#include "common/RunTimeError.h"
+
+namespace quellmark::kestrova {
 
 using OperatorMessages::Icon;
 
@@ -157,3 +159,5 @@ void Schedule::logFailure(const RunTimeError &error, const DueCopy &copy)
                  + QStringLiteral(" - Source File: ") + copy.source + QStringLiteral(", Destination File: ")
                  + copy.destination);
 }
+
+} // namespace quellmark::kestrova

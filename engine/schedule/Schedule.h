@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileUtilities.h"
-#include "ScheduleEditing.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/config/ScheduleEditing.h"
 
 #include <QObject>
 #include <QQueue>
@@ -10,7 +10,9 @@
 
 #include <optional>
 
-struct RunTimeError;
+namespace quellmark { struct RunTimeError; }
+
+namespace quellmark::kestrova {
 
 // Files sent at fixed times of day. Each entry reads "hh:mm source destination"; once a
 // day, in the first second of its minute, the source is copied over the destination,
@@ -67,3 +69,5 @@ private:
     CopyRetries m_retries;
     bool m_retryScheduled = false;
 };
+
+} // namespace quellmark::kestrova

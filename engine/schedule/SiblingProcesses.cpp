@@ -1,8 +1,10 @@
-#include "SiblingProcesses.h"
+#include "engine/schedule/SiblingProcesses.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -58,3 +60,5 @@ bool SiblingProcesses::isRunning(const QString &name)
     }
     return false;
 }
+
+} // namespace quellmark::kestrova

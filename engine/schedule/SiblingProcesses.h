@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // The ingest programs run beside the engine, often under a service account of their own.
 namespace SiblingProcesses {
 
@@ -10,3 +12,5 @@ namespace SiblingProcesses {
 bool isRunning(const QString &name);
 
 } // namespace SiblingProcesses
+
+} // namespace quellmark::kestrova

@@ -1,10 +1,12 @@
-#include "SiblingWindows.h"
+#include "engine/schedule/SiblingWindows.h"
 
 #ifdef QUELLMARK_HAVE_X11
-#include "X11SiblingWindows.h"
+#include "engine/schedule/X11SiblingWindows.h"
 #endif
 
 #include <QGuiApplication>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -24,3 +26,5 @@ std::unique_ptr<SiblingWindows> SiblingWindows::forThisDisplay()
 #endif
     return std::make_unique<UnreachableWindows>();
 }
+
+} // namespace quellmark::kestrova

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace quellmark::kestrova {
+
 // The top-level windows of the ingest programs, found by their exact title.
 class SiblingWindows
 {
@@ -18,3 +20,5 @@ public:
     // other programs cannot be reached and none is ever found.
     static std::unique_ptr<SiblingWindows> forThisDisplay();
 };
+
+} // namespace quellmark::kestrova

@@ -1,14 +1,16 @@
-#include "StationIdentification.h"
+#include "engine/schedule/StationIdentification.h"
 
-#include "ActivityLog.h"
-#include "Clock.h"
-#include "ComPort.h"
-#include "IdentificationCountdown.h"
-#include "EngineConfig.h"
-#include "ErrorReport.h"
-#include "MorseTable.h"
-#include "QueueState.h"
-#include "RunTimeError.h"
+#include "common/ActivityLog.h"
+#include "common/Clock.h"
+#include "engine/output/ComPort.h"
+#include "engine/schedule/IdentificationCountdown.h"
+#include "engine/config/EngineConfig.h"
+#include "common/ErrorReport.h"
+#include "engine/schedule/MorseTable.h"
+#include "engine/queues/QueueState.h"
+#include "common/RunTimeError.h"
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -171,3 +173,5 @@ void StationIdentification::runAfter(qint64 milliseconds, void (StationIdentific
             (this->*step)();
     });
 }
+
+} // namespace quellmark::kestrova

@@ -1,17 +1,20 @@
 #pragma once
 
-#include "MorseKeying.h"
+#include "engine/schedule/MorseKeying.h"
 
 #include <QDateTime>
 #include <QObject>
 
 #include <functional>
 
+namespace quellmark { struct RunTimeError; }
+
+namespace quellmark::kestrova {
+
 class ComPort;
 struct EngineConfig;
 class IdentificationCountdown;
 class QueueState;
-struct RunTimeError;
 
 // The station identification in Morse code: the transmitter is keyed on and off through
 // both modem lines of the transmit port, RTS first, then DTR. Every wait is a timer on the
@@ -75,3 +78,5 @@ private:
     bool m_textKeyable = false;
     bool m_keyedWholeText = false;
 };
+
+} // namespace quellmark::kestrova

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quellmark::kestrova {
+
 // Duties of the main timer that belong to other parts of the engine: the Morse
 // identification, the scheduled copies and the block compression. The tick calls them
 // at their moments; until those parts are in place each does nothing.
@@ -17,3 +19,5 @@ public:
     // files waiting for it and compress a block when enough wait.
     virtual void compressBlock() {}
 };
+
+} // namespace quellmark::kestrova

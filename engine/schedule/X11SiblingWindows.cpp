@@ -1,4 +1,4 @@
-#include "X11SiblingWindows.h"
+#include "engine/schedule/X11SiblingWindows.h"
 
 #include <QList>
 
@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -146,3 +148,5 @@ void X11SiblingWindows::restore(const QString &title)
     }
     display.sync();
 }
+
+} // namespace quellmark::kestrova

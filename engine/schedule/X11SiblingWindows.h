@@ -1,8 +1,10 @@
 #pragma once
 
-#include "SiblingWindows.h"
+#include "engine/schedule/SiblingWindows.h"
 
 #include <QByteArray>
+
+namespace quellmark::kestrova {
 
 // Sibling windows on an X11 display, restored through the window manager's standard
 // request to activate a window. Each request opens its own connection and closes it.
@@ -16,3 +18,5 @@ public:
 private:
     QByteArray m_displayName;
 };
+
+} // namespace quellmark::kestrova

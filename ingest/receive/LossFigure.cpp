@@ -1,6 +1,8 @@
-#include "LossFigure.h"
+#include "ingest/receive/LossFigure.h"
 
 #include <algorithm>
+
+namespace quellmark::ingest {
 
 void LossFigure::add(bool damaged)
 {
@@ -16,3 +18,5 @@ int LossFigure::percent() const
     // A line that delivers nothing whole still has two digits to say so.
     return std::min(int(m_damaged.count() * 100 / size_t(m_seen)), 99);
 }
+
+} // namespace quellmark::ingest

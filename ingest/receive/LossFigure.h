@@ -4,6 +4,8 @@
 
 #include <bitset>
 
+namespace quellmark::ingest {
+
 // The share of damaged frames among the last 100 seen, as the two loss digits of a feed
 // datagram carry it.
 class LossFigure
@@ -20,3 +22,5 @@ private:
     int m_next = 0;
     int m_seen = 0;
 };
+
+} // namespace quellmark::ingest

@@ -1,10 +1,12 @@
-#include "ProductAssembly.h"
+#include "ingest/receive/ProductAssembly.h"
 
-#include "Clock.h"
-#include "EmwinPacket.h"
-#include "ProductTrimming.h"
+#include "common/Clock.h"
+#include "common/wire/EmwinPacket.h"
+#include "ingest/receive/ProductTrimming.h"
 
 #include <algorithm>
+
+namespace quellmark::ingest {
 
 namespace {
 
@@ -154,3 +156,5 @@ void ProductAssembly::scheduleSweep()
         scheduleSweep();
     });
 }
+
+} // namespace quellmark::ingest

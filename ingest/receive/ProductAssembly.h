@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReceiveLog.h"
-#include "ReceivedPacket.h"
+#include "ingest/receive/ReceiveLog.h"
+#include "ingest/receive/ReceivedPacket.h"
 
 #include <QHash>
 #include <QList>
@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <functional>
+
+namespace quellmark::ingest {
 
 // A product whose blocks are all in, trimmed to the bytes that were sent.
 struct AssembledProduct
@@ -78,3 +80,5 @@ private:
     bool m_sweepScheduled = false;
     QObject m_sweepContext;
 };
+
+} // namespace quellmark::ingest

@@ -1,10 +1,12 @@
-#include "ProductTrimming.h"
+#include "ingest/receive/ProductTrimming.h"
 
-#include "EmwinPacket.h"
+#include "common/wire/EmwinPacket.h"
 
 #include <QtEndian>
 
 #include <optional>
+
+namespace quellmark::ingest {
 
 namespace {
 
@@ -68,3 +70,5 @@ QByteArray trimmedProduct(const QByteArray &blocks)
         --size;
     return blocks.left(size);
 }
+
+} // namespace quellmark::ingest

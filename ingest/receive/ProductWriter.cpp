@@ -1,6 +1,6 @@
-#include "ProductWriter.h"
+#include "ingest/receive/ProductWriter.h"
 
-#include "Clock.h"
+#include "common/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+
+namespace quellmark::ingest {
 
 namespace {
 
@@ -176,3 +178,5 @@ void ProductWriter::scheduleRetry()
         writePending();
     });
 }
+
+} // namespace quellmark::ingest

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "ProductAssembly.h"
-#include "ReceiveLog.h"
+#include "ingest/receive/ProductAssembly.h"
+#include "ingest/receive/ReceiveLog.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+
+namespace quellmark::ingest {
 
 // Puts finished products into the engine's ingest directory, each in one step: written to a
 // staging file first (in the spool directory, which must be on the same file system, or as a
@@ -57,3 +59,5 @@ private:
     bool m_retryScheduled = false;
     QObject m_retryContext;
 };
+
+} // namespace quellmark::ingest

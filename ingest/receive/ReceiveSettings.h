@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ProductAssembly.h"
+#include "ingest/receive/ProductAssembly.h"
 
 #include <QString>
+
+namespace quellmark::ingest {
 
 // What a receiving program reads from its store for the receive side.
 struct ReceiveSettings
@@ -15,3 +17,5 @@ struct ReceiveSettings
     // An identical product written this long ago or less is not written again.
     qint64 duplicateWindowMs = 60 * 60 * 1000;
 };
+
+} // namespace quellmark::ingest

@@ -1,6 +1,8 @@
-#include "ReceivedHeader.h"
+#include "ingest/receive/ReceivedHeader.h"
 
-#include "EmwinPacket.h"
+#include "common/wire/EmwinPacket.h"
+
+namespace quellmark::ingest {
 
 namespace {
 
@@ -100,3 +102,5 @@ HeaderReading readHeader(const QByteArray &bytes)
     header.plainHeader = text.left(dateEnd).leftJustified(EmwinPacket::HeaderWidth, ' ');
     return HeaderReading{true, header, {}};
 }
+
+} // namespace quellmark::ingest

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace quellmark::ingest {
+
 // A packet header as a receiver reads it, every field checked: a header that passes names
 // one block of one product; any other is a damaged frame.
 struct ReceivedHeader
@@ -34,3 +36,5 @@ struct HeaderReading
 
 // Reads the 80 bytes that follow a frame's six NUL bytes.
 HeaderReading readHeader(const QByteArray &bytes);
+
+} // namespace quellmark::ingest

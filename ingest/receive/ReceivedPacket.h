@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace quellmark::ingest {
+
 // One good block as taken from the line, with what its header says of the product.
 struct ReceivedPacket
 {
@@ -21,3 +23,5 @@ struct ReceivedPacket
         return name + u' ' + QString::number(blockNumber) + u'/' + QString::number(blockTotal);
     }
 };
+
+} // namespace quellmark::ingest

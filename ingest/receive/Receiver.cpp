@@ -1,4 +1,6 @@
-#include "Receiver.h"
+#include "ingest/receive/Receiver.h"
+
+namespace quellmark::ingest {
 
 namespace {
 
@@ -44,3 +46,5 @@ void Receiver::finish(const AssembledProduct &product)
     m_recent.note(product);
     m_writer.write(product);
 }
+
+} // namespace quellmark::ingest

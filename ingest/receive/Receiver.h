@@ -1,14 +1,16 @@
 #pragma once
 
-#include "LossFigure.h"
-#include "ProductAssembly.h"
-#include "ProductWriter.h"
-#include "ReceiveLog.h"
-#include "ReceiveSettings.h"
-#include "RecentProducts.h"
-#include "StreamDecoder.h"
+#include "ingest/receive/LossFigure.h"
+#include "ingest/receive/ProductAssembly.h"
+#include "ingest/receive/ProductWriter.h"
+#include "ingest/receive/ReceiveLog.h"
+#include "ingest/receive/ReceiveSettings.h"
+#include "ingest/receive/RecentProducts.h"
+#include "ingest/receive/StreamDecoder.h"
 
 #include <QObject>
+
+namespace quellmark::ingest {
 
 // The receive side of an ingest program: the packet stream in, product files out. Feed it the
 // stream's bytes in pieces of any size, as they come.
@@ -52,3 +54,5 @@ private:
     ProductWriter m_writer;
     Counts m_counts;
 };
+
+} // namespace quellmark::ingest

@@ -1,10 +1,12 @@
-#include "RecentProducts.h"
+#include "ingest/receive/RecentProducts.h"
 
-#include "Clock.h"
+#include "common/Clock.h"
 
 #include <QCryptographicHash>
 
 #include <algorithm>
+
+namespace quellmark::ingest {
 
 namespace {
 
@@ -42,3 +44,5 @@ void RecentProducts::forgetOld()
     while (!m_entries.isEmpty() && m_entries.first().writtenAt.msecsTo(now) >= m_windowMs)
         m_entries.removeFirst();
 }
+
+} // namespace quellmark::ingest

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ProductAssembly.h"
+#include "ingest/receive/ProductAssembly.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+
+namespace quellmark::ingest {
 
 // The products written within a time window, so that a product sent again (a repeat, a
 // resend after the sender's restart) is written only once: same name, date and content.
@@ -31,3 +33,5 @@ private:
     qint64 m_windowMs;
     QList<Entry> m_entries;
 };
+
+} // namespace quellmark::ingest

@@ -1,11 +1,13 @@
-#include "StreamDecoder.h"
+#include "ingest/receive/StreamDecoder.h"
 
-#include "EmwinPacket.h"
-#include "ReceivedHeader.h"
+#include "common/wire/EmwinPacket.h"
+#include "ingest/receive/ReceivedHeader.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+
+namespace quellmark::ingest {
 
 namespace {
 
@@ -106,3 +108,5 @@ QList<DecodedFrame> StreamDecoder::feed(const QByteArray &bytes)
     m_buffer.remove(0, pos);
     return frames;
 }
+
+} // namespace quellmark::ingest

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "ReceivedPacket.h"
+#include "ingest/receive/ReceivedPacket.h"
 
 #include <QByteArray>
 #include <QList>
 
 #include <optional>
+
+namespace quellmark::ingest {
 
 // What one frame of the stream gave: a good block, or a damaged one that is never used.
 struct DecodedFrame
@@ -31,3 +33,5 @@ private:
     QByteArray m_buffer;
     qsizetype m_needed = 0; // bytes the frame at the buffer's start still waits for
 };
+
+} // namespace quellmark::ingest

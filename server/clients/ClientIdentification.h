@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quellmark::pellador {
+
 // What a client's decoded logon says: "ByteBlast Client" anywhere makes it valid; from
 // its 21st character on it carries the identity up to the next "|", and a detail that
 // starts two characters after that "|".
@@ -24,3 +26,5 @@ struct ClientIdentification
     // The lstClients line: the id as three digits, " - ", address, identity and detail.
     QString listLine(int connectionId, const QString &remoteAddress) const;
 };
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
-#include "ClientListModel.h"
+#include "server/clients/ClientListModel.h"
 
 #include <algorithm>
+
+namespace quellmark::pellador {
 
 int ClientListModel::rowCount(const QModelIndex &parent) const
 {
@@ -69,3 +71,5 @@ QStringList ClientListModel::stringList() const
         lines.append(row.line);
     return lines;
 }
+
+} // namespace quellmark::pellador

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace quellmark::pellador {
+
 // lstClients: one line per live connection that has identified, in connection id order.
 // A line is added, replaced or removed as one row, so the cost of a logon does not grow
 // with the number of clients and a view repaints only what changed.
@@ -36,3 +38,5 @@ private:
 
     QList<Row> m_rows; // ordered by connection id
 };
+
+} // namespace quellmark::pellador

@@ -1,10 +1,10 @@
-#include "ClientListener.h"
+#include "server/clients/ClientListener.h"
 
-#include "ActivityLog.h"
-#include "ClientOutput.h"
-#include "PeerAddress.h"
-#include "RunTimeError.h"
-#include "SocketErrors.h"
+#include "common/ActivityLog.h"
+#include "server/clients/ClientOutput.h"
+#include "server/clients/PeerAddress.h"
+#include "common/RunTimeError.h"
+#include "server/clients/SocketErrors.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <climits>
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -256,3 +258,5 @@ void ClientListener::linger(QTcpSocket *socket)
     });
     ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
 }
+
+} // namespace quellmark::pellador

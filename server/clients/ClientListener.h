@@ -11,8 +11,11 @@
 
 #include <array>
 
-class ClientOutput;
 class QTcpSocket;
+
+namespace quellmark::pellador {
+
+class ClientOutput;
 
 // The client listener: accepts ByteBlaster connections on all interfaces and names each
 // with the lowest positive id not in use, so an id above the number of slots means the
@@ -102,3 +105,5 @@ private:
     QList<QPointer<QTcpSocket>> m_lingering;
     bool m_reserveReached = false;
 };
+
+} // namespace quellmark::pellador

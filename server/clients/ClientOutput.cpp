@@ -1,4 +1,4 @@
-#include "ClientOutput.h"
+#include "server/clients/ClientOutput.h"
 
 #include <QTcpSocket>
 
@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/uio.h>
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -115,3 +117,5 @@ void ClientOutput::stop()
     m_unsent = 0;
     m_writable.setEnabled(false);
 }
+
+} // namespace quellmark::pellador

@@ -8,6 +8,8 @@
 
 class QTcpSocket;
 
+namespace quellmark::pellador {
+
 // What goes out on one client connection, written to its socket without Qt's write buffer.
 // A text meets an empty queue in the common case: one non-blocking send, and the text is
 // not copied. What the socket does not take waits, sharing the caller's bytes, and goes in
@@ -47,3 +49,5 @@ private:
     qint64 m_unsent = 0;
     qint64 m_passedOn = 0;
 };
+
+} // namespace quellmark::pellador

@@ -1,4 +1,6 @@
-#include "InvertBytes.h"
+#include "server/clients/InvertBytes.h"
+
+namespace quellmark::pellador {
 
 QByteArray InvertBytes(const QByteArray &text)
 {
@@ -9,3 +11,5 @@ QByteArray InvertBytes(const QByteArray &text)
         to[i] = static_cast<char>(~from[i]);
     return inverted;
 }
+
+} // namespace quellmark::pellador

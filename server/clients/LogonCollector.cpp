@@ -1,8 +1,10 @@
-#include "LogonCollector.h"
+#include "server/clients/LogonCollector.h"
 
-#include "ClientIdentification.h"
-#include "Clock.h"
-#include "InvertBytes.h"
+#include "server/clients/ClientIdentification.h"
+#include "common/Clock.h"
+#include "server/clients/InvertBytes.h"
+
+namespace quellmark::pellador {
 
 LogonCollector::LogonCollector(std::function<void(int, const QByteArray &)> judge, QObject *parent)
     : QObject(parent)
@@ -42,3 +44,5 @@ void LogonCollector::windowEnded(int id, quint64 serial)
     if (ended.bytes.size() > ended.judged)
         m_judge(id, ended.bytes);
 }
+
+} // namespace quellmark::pellador

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace quellmark::pellador {
+
 // A client's logon as it arrives: TCP may hand it over in pieces, and one longer than a
 // read in several reads. The bytes of a connection are collected from the first one on
 // and judged as one identification once they hold a complete logon, and again at the end
@@ -40,3 +42,5 @@ private:
     QHash<int, Logon> m_logons;
     quint64 m_lastSerial = 0;
 };
+
+} // namespace quellmark::pellador

@@ -1,4 +1,6 @@
-#include "PeerAddress.h"
+#include "server/clients/PeerAddress.h"
+
+namespace quellmark::pellador {
 
 QHostAddress unmappedAddress(const QHostAddress &address)
 {
@@ -11,3 +13,5 @@ QString peerAddressText(const QHostAddress &address)
 {
     return unmappedAddress(address).toString();
 }
+
+} // namespace quellmark::pellador

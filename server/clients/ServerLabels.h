@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::pellador {
+
 // The status labels of the server's main window, by control name. Logic writes them on
 // the label board; the window mirrors them.
 namespace ServerLabels {
@@ -17,3 +19,5 @@ inline const QString lblMaxClients = QStringLiteral("lblMaxClients");
 inline const QString lblServerPort = QStringLiteral("lblServerPort");
 inline const QString lblServerAddress = QStringLiteral("lblServerAddress");
 } // namespace ServerLabels
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
-#include "ServerLists.h"
+#include "server/clients/ServerLists.h"
 
-#include "InvertBytes.h"
+#include "server/clients/InvertBytes.h"
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -49,3 +51,5 @@ void ServerLists::applyUpdate(const QByteArray &text)
         return;
     SatServerList.setStringList(terminatedEntries(rest.mid(mark + SatelliteMark.size()), '+', &consumed));
 }
+
+} // namespace quellmark::pellador

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringListModel>
 
+namespace quellmark::pellador {
+
 // Where else clients can get the same data: the server list and the satellite server
 // list, as the host master last sent them (the built-in servers until then). The two
 // models are the hidden list boxes of the main window.
@@ -24,3 +26,5 @@ public:
     // the text names satellite servers, the satellite list.
     void applyUpdate(const QByteArray &text);
 };
+
+} // namespace quellmark::pellador

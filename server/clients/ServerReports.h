@@ -1,7 +1,9 @@
 #pragma once
 
-#include "ErrorReport.h"
-#include "RunTimeError.h"
+#include "common/ErrorReport.h"
+#include "common/RunTimeError.h"
+
+namespace quellmark::pellador {
 
 // Every server routine reports as a routine of the main window; the window's error
 // display makes the main window the owner.
@@ -9,3 +11,5 @@ inline void reportServerError(const RunTimeError &error, const QString &location
 {
     ReportError(error, QStringLiteral("frmMain"), location);
 }
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
-#include "SocketErrors.h"
+#include "server/clients/SocketErrors.h"
 
-#include "RunTimeError.h"
+#include "common/RunTimeError.h"
+
+namespace quellmark::pellador {
 
 namespace SocketErrors {
 
@@ -45,3 +47,5 @@ quint16 portNumber(int value)
 }
 
 } // namespace SocketErrors
+
+} // namespace quellmark::pellador

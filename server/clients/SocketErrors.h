@@ -2,6 +2,8 @@
 
 #include <QAbstractSocket>
 
+namespace quellmark::pellador {
+
 // The numbers under which socket failures appear in the log and in error reports. Where a
 // Windows Sockets number names the same condition it is used, so that the log reads as
 // operators of the network know it; the rest are 20000 plus Qt's own code.
@@ -18,3 +20,5 @@ QString logText(int number, const QString &description);
 quint16 portNumber(int value);
 
 } // namespace SocketErrors
+
+} // namespace quellmark::pellador

@@ -1,18 +1,20 @@
-#include "FeedIntake.h"
+#include "server/core/FeedIntake.h"
 
-#include "ActivityLog.h"
-#include "Clock.h"
-#include "LabelBoard.h"
-#include "PeerAddress.h"
-#include "RunTimeError.h"
-#include "ServerLabels.h"
-#include "ServerSettingNames.h"
-#include "ServerSettings.h"
-#include "SocketErrors.h"
+#include "common/ActivityLog.h"
+#include "common/Clock.h"
+#include "common/LabelBoard.h"
+#include "server/clients/PeerAddress.h"
+#include "common/RunTimeError.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/ServerSettings.h"
+#include "server/clients/SocketErrors.h"
 
 #include <QNetworkDatagram>
 
 #include <utility>
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -204,3 +206,5 @@ void FeedIntake::countQuietInterval()
     m_dataSourceDetected = false;
     setLockedSource({});
 }
+
+} // namespace quellmark::pellador

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "FeedDatagram.h"
-#include "FeedSenderList.h"
-#include "PendingQueue.h"
+#include "common/wire/FeedDatagram.h"
+#include "server/core/FeedSenderList.h"
+#include "server/core/PendingQueue.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUdpSocket>
 
-class LabelBoard;
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::pellador {
+
 struct ServerSettings;
 
 // The packet feed: takes the feeding programs' datagrams, locks onto one source and queues
@@ -86,3 +89,5 @@ private:
     bool m_allowedSendersRead = false;
     QDateTime m_lastRefusalLogged;
 };
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
-#include "FeedSenderList.h"
+#include "server/core/FeedSenderList.h"
 
-#include "PeerAddress.h"
+#include "server/clients/PeerAddress.h"
+
+namespace quellmark::pellador {
 
 FeedSenderList::FeedSenderList(const QString &text)
     : m_text(text)
@@ -26,3 +28,5 @@ bool FeedSenderList::allows(const QHostAddress &sender) const
     }
     return false;
 }
+
+} // namespace quellmark::pellador

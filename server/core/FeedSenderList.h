@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quellmark::pellador {
+
 // The machines whose feed datagrams the server takes: addresses and subnets separated by
 // commas, as "127.0.0.1/8, 192.168.1.20". Anyone else on the network could otherwise put
 // data on every client.
@@ -24,3 +26,5 @@ private:
     QList<QPair<QHostAddress, int>> m_subnets;
     QStringList m_unreadable;
 };
+
+} // namespace quellmark::pellador

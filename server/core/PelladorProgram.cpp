@@ -1,15 +1,17 @@
-#include "PelladorProgram.h"
+#include "server/core/PelladorProgram.h"
 
-#include "RegistryStore.h"
-#include "RunMode.h"
-#include "RunTimeError.h"
-#include "ServerReports.h"
-#include "ServerSettingNames.h"
-#include "ServerWindow.h"
-#include "StartupMessages.h"
+#include "common/RegistryStore.h"
+#include "common/RunMode.h"
+#include "common/RunTimeError.h"
+#include "server/clients/ServerReports.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/ServerWindow.h"
+#include "server/core/StartupMessages.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+namespace quellmark::pellador {
 
 PelladorProgram::PelladorProgram(ErrorDisplay *display, QObject *parent)
     : QObject(parent)
@@ -119,3 +121,5 @@ void PelladorProgram::endAtOnce(int exitStatus)
         m_window->removeTrayIcon();
     QCoreApplication::exit(exitStatus);
 }
+
+} // namespace quellmark::pellador

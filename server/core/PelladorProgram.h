@@ -1,10 +1,13 @@
 #pragma once
 
-#include "PelladorServer.h"
+#include "server/core/PelladorServer.h"
 
 #include <QObject>
 
-class ErrorDisplay;
+namespace quellmark { class ErrorDisplay; }
+
+namespace quellmark::pellador {
+
 class ServerWindow;
 
 // One run of the server: its start-up and shutdown in their order, with the main window as
@@ -47,3 +50,5 @@ private:
     bool m_prompting = false;
     bool m_shutdownRequested = false;
 };
+
+} // namespace quellmark::pellador

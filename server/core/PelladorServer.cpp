@@ -1,18 +1,20 @@
-#include "PelladorServer.h"
+#include "server/core/PelladorServer.h"
 
-#include "Clock.h"
-#include "ErrorReport.h"
-#include "ProgramDirectory.h"
-#include "ProgramVersion.h"
-#include "RegistryKeys.h"
-#include "RegistryStore.h"
-#include "RunTimeError.h"
-#include "ServerDeployment.h"
-#include "ServerLabels.h"
-#include "ServerReports.h"
-#include "ServerSettingNames.h"
-#include "StartupMessages.h"
-#include "WindowPlacement.h"
+#include "common/Clock.h"
+#include "common/ErrorReport.h"
+#include "common/ProgramDirectory.h"
+#include "common/ProgramVersion.h"
+#include "common/wire/RegistryKeys.h"
+#include "common/RegistryStore.h"
+#include "common/RunTimeError.h"
+#include "server/ServerDeployment.h"
+#include "server/clients/ServerLabels.h"
+#include "server/clients/ServerReports.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/StartupMessages.h"
+#include "common/WindowPlacement.h"
+
+namespace quellmark::pellador {
 
 using namespace ServerLabels;
 
@@ -205,3 +207,5 @@ void PelladorServer::setHostMasterWarningVisible(bool visible)
     m_hostMasterWarningVisible = visible;
     emit hostMasterWarningVisibleChanged(visible);
 }
+
+} // namespace quellmark::pellador

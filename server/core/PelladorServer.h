@@ -1,25 +1,27 @@
 #pragma once
 
-#include "ActivityLog.h"
-#include "ClientSessions.h"
-#include "CommandListener.h"
-#include "FeedIntake.h"
-#include "HostMasterSession.h"
-#include "LabelBoard.h"
-#include "PendingQueue.h"
-#include "ServerLists.h"
-#include "ServerPorts.h"
-#include "ServerSettings.h"
-#include "ServingLoop.h"
-#include "ServerStatus.h"
-#include "StatusListener.h"
+#include "common/ActivityLog.h"
+#include "server/clients/ClientSessions.h"
+#include "server/hostlink/CommandListener.h"
+#include "server/core/FeedIntake.h"
+#include "server/hostlink/HostMasterSession.h"
+#include "common/LabelBoard.h"
+#include "server/core/PendingQueue.h"
+#include "server/clients/ServerLists.h"
+#include "server/core/ServerPorts.h"
+#include "server/core/ServerSettings.h"
+#include "server/core/ServingLoop.h"
+#include "server/core/ServerStatus.h"
+#include "common/status/StatusListener.h"
 
 #include <QObject>
 
 #include <memory>
 
-class ErrorDisplay;
-class RegistryStore;
+namespace quellmark { class ErrorDisplay; }
+namespace quellmark { class RegistryStore; }
+
+namespace quellmark::pellador {
 
 // The ByteBlaster server without its window: the settings, the four network components,
 // the queue and the serving loop, and the steps of start-up and shutdown that do not
@@ -115,3 +117,5 @@ private:
     ServerStatus m_status{*this};
     StatusListener m_statusListener{m_status};
 };
+
+} // namespace quellmark::pellador

@@ -1,10 +1,12 @@
-#include "ServerPorts.h"
+#include "server/core/ServerPorts.h"
 
-#include "ActivityLog.h"
-#include "RunTimeError.h"
-#include "ServerReports.h"
+#include "common/ActivityLog.h"
+#include "common/RunTimeError.h"
+#include "server/clients/ServerReports.h"
 
 #include <algorithm>
+
+namespace quellmark::pellador {
 
 namespace {
 const QString PortsSource = QStringLiteral("InitSockets");
@@ -76,3 +78,5 @@ QString ServerPorts::portText(const Port &port)
 {
     return port.name + u' ' + QString::number(port.number()) + QStringLiteral(" (") + port.setting + u')';
 }
+
+} // namespace quellmark::pellador

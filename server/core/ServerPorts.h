@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace quellmark::pellador {
+
 // The ports the server opens itself, each on its own: one that cannot be opened leaves the
 // others alone and is tried again at every check until it opens. A failure is reported
 // once, naming the port and the setting that chooses it, until it changes; the opening
@@ -57,3 +59,5 @@ private:
     std::vector<Entry> m_ports;
     bool m_active = false;
 };
+
+} // namespace quellmark::pellador

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "RegistryKeys.h"
+#include "common/wire/RegistryKeys.h"
 
 #include <QString>
+
+namespace quellmark::pellador {
 
 // Where the server's settings live in the family store, and the names of its values.
 namespace ServerKeys {
@@ -37,3 +39,5 @@ inline const QString &PacketHost = SharedValue::PacketHost;
 inline const QString WebPage = QStringLiteral("WebPage");
 inline const QString SupportMail = QStringLiteral("SupportMail");
 } // namespace ServerValue
+
+} // namespace quellmark::pellador

@@ -1,13 +1,15 @@
-#include "ServerSettings.h"
+#include "server/core/ServerSettings.h"
 
-#include "ProgramVersion.h"
-#include "RegistryStore.h"
-#include "ServerDeployment.h"
-#include "ServerSettingNames.h"
-#include "TextValues.h"
+#include "common/ProgramVersion.h"
+#include "common/RegistryStore.h"
+#include "server/ServerDeployment.h"
+#include "server/core/ServerSettingNames.h"
+#include "common/TextValues.h"
 
 #include <cmath>
 #include <limits>
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -110,3 +112,5 @@ QList<ProgramState::Value> ServerSettings::shutdownValues()
 {
     return {{ServerKeys::Settings, ServerValue::Public}, {ServerKeys::Settings, ServerValue::Location}};
 }
+
+} // namespace quellmark::pellador

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ProgramState.h"
+#include "common/ProgramState.h"
 
 #include <QString>
 
 #include <functional>
 
-class RegistryStore;
+namespace quellmark { class RegistryStore; }
+
+namespace quellmark::pellador {
 
 // Which feeding programs say they send their packets to this server.
 struct FeedingPrograms
@@ -66,3 +68,5 @@ struct ServerSettings
     static qint32 wholeNumber(const QString &text);
     static QString truthText(bool value);
 };
+
+} // namespace quellmark::pellador

@@ -1,15 +1,17 @@
-#include "ServerSetupForm.h"
+#include "server/core/ServerSetupForm.h"
 
-#include "ErrorReport.h"
-#include "LabelBoard.h"
-#include "OperatorMessages.h"
-#include "RegistryStore.h"
-#include "RunTimeError.h"
-#include "ServerLabels.h"
-#include "ServerSettingNames.h"
-#include "ServerSettings.h"
-#include "StartupMessages.h"
-#include "TextValues.h"
+#include "common/ErrorReport.h"
+#include "common/LabelBoard.h"
+#include "common/OperatorMessages.h"
+#include "common/RegistryStore.h"
+#include "common/RunTimeError.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/ServerSettings.h"
+#include "server/core/StartupMessages.h"
+#include "common/TextValues.h"
+
+namespace quellmark::pellador {
 
 using OperatorMessages::Icon;
 
@@ -138,3 +140,5 @@ void ServerSetupForm::apply(const ServerSetupFields &fields)
     if (m_settings.TCPPort != clientPort && m_clientPortSaved)
         m_clientPortSaved();
 }
+
+} // namespace quellmark::pellador

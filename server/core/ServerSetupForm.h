@@ -4,8 +4,11 @@
 
 #include <functional>
 
-class LabelBoard;
-class RegistryStore;
+namespace quellmark { class LabelBoard; }
+namespace quellmark { class RegistryStore; }
+
+namespace quellmark::pellador {
+
 struct ServerSettings;
 
 // The fields of the settings dialog "Pellador Setup", as the operator typed them.
@@ -57,3 +60,5 @@ private:
     LabelBoard &m_mainLabels;
     std::function<void()> m_clientPortSaved;
 };
+
+} // namespace quellmark::pellador

@@ -1,9 +1,11 @@
-#include "PelladorServer.h"
+#include "server/core/PelladorServer.h"
 
-#include "RunTimeError.h"
-#include "ServerLabels.h"
-#include "ServerReports.h"
-#include "SocketErrors.h"
+#include "common/RunTimeError.h"
+#include "server/clients/ServerLabels.h"
+#include "server/clients/ServerReports.h"
+#include "server/clients/SocketErrors.h"
+
+namespace quellmark::pellador {
 
 using namespace ServerLabels;
 
@@ -73,3 +75,5 @@ void PelladorServer::moveClientPort()
     m_ports.check();
     showClientPort();
 }
+
+} // namespace quellmark::pellador

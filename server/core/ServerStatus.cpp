@@ -1,10 +1,12 @@
-#include "ServerStatus.h"
+#include "server/core/ServerStatus.h"
 
-#include "HostLinkState.h"
-#include "MetricsText.h"
-#include "PelladorServer.h"
+#include "server/hostlink/HostLinkState.h"
+#include "common/status/MetricsText.h"
+#include "server/core/PelladorServer.h"
 
 #include <QJsonArray>
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -98,3 +100,5 @@ QByteArray ServerStatus::metrics() const
                 figures["portsNotOpen"].toArray().size());
     return text.text();
 }
+
+} // namespace quellmark::pellador

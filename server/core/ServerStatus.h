@@ -1,6 +1,8 @@
 #pragma once
 
-#include "StatusSource.h"
+#include "common/status/StatusSource.h"
+
+namespace quellmark::pellador {
 
 class PelladorServer;
 
@@ -21,3 +23,5 @@ public:
 private:
     PelladorServer &m_server;
 };
+
+} // namespace quellmark::pellador

@@ -1,7 +1,9 @@
-#include "ServerStatusSnapshot.h"
+#include "server/core/ServerStatusSnapshot.h"
 
-#include "HostMasterLink.h"
-#include "ServerLists.h"
+#include "server/hostlink/HostMasterLink.h"
+#include "server/clients/ServerLists.h"
+
+namespace quellmark::pellador {
 
 ServerStatusSnapshot ServerStatusSnapshot::take(const HostMasterLink *link, const ServerLists &lists)
 {
@@ -9,3 +11,5 @@ ServerStatusSnapshot ServerStatusSnapshot::take(const HostMasterLink *link, cons
     return {online ? QStringLiteral("Host Master: On-Line") : QStringLiteral("Host Master: Off-Line"),
             lists.servers(), lists.satelliteServers()};
 }
+
+} // namespace quellmark::pellador

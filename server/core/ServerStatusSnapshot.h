@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quellmark::pellador {
+
 class HostMasterLink;
 class ServerLists;
 
@@ -16,3 +18,5 @@ struct ServerStatusSnapshot
     // link is nullptr while the server has none.
     static ServerStatusSnapshot take(const HostMasterLink *link, const ServerLists &lists);
 };
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "WindowPlacement.h"
+#include "common/WindowPlacement.h"
+
+namespace quellmark::pellador {
 
 // What start-up and shutdown need from the main window, when the server has one; tests
 // stand in a fake, and a headless server runs the same steps without.
@@ -20,3 +22,5 @@ public:
     virtual void unloadDialogs() = 0;
     virtual void removeTrayIcon() = 0;
 };
+
+} // namespace quellmark::pellador

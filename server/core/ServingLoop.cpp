@@ -1,20 +1,22 @@
-#include "ServingLoop.h"
+#include "server/core/ServingLoop.h"
 
-#include "ActivityLog.h"
-#include "ClientSessions.h"
-#include "Clock.h"
-#include "EmwinPacket.h"
-#include "FeedIntake.h"
-#include "InvertBytes.h"
-#include "LabelBoard.h"
-#include "RunTimeError.h"
-#include "ServerLabels.h"
-#include "ServerReports.h"
+#include "common/ActivityLog.h"
+#include "server/clients/ClientSessions.h"
+#include "common/Clock.h"
+#include "common/wire/EmwinPacket.h"
+#include "server/core/FeedIntake.h"
+#include "server/clients/InvertBytes.h"
+#include "common/LabelBoard.h"
+#include "common/RunTimeError.h"
+#include "server/clients/ServerLabels.h"
+#include "server/clients/ServerReports.h"
 
 #include <QColor>
 
 #include <cmath>
 #include <utility>
+
+namespace quellmark::pellador {
 
 using namespace ServerLabels;
 
@@ -202,3 +204,5 @@ void ServingLoop::timBytesTimerTick()
     const double kilobits = double(m_clients.takeBytesSentCount()) * 8 / 1000 / 2;
     m_labels.setText(lblBytesPerSecond, QString::number(std::nearbyint(kilobits), 'f', 0) + QStringLiteral(" kbps"));
 }
+
+} // namespace quellmark::pellador

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "PendingQueue.h"
-#include "ServingSchedule.h"
+#include "server/core/PendingQueue.h"
+#include "server/core/ServingSchedule.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::pellador {
+
 class ClientSessions;
 class FeedIntake;
-class LabelBoard;
 
 // The serving timer timMain: one queued packet per tick to every client, and once a second
 // the server's periodic duties. timBytesTimer turns the bytes sent into the data rate.
@@ -75,3 +78,5 @@ private:
     bool m_resetPendingVisible = false;
     qsizetype m_pendingAtLastCheck = 0;
 };
+
+} // namespace quellmark::pellador

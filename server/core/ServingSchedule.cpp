@@ -1,4 +1,6 @@
-#include "ServingSchedule.h"
+#include "server/core/ServingSchedule.h"
+
+namespace quellmark::pellador {
 
 ServingSchedule::ServingSchedule(int busyInterval)
     : m_busyInterval(busyInterval)
@@ -32,3 +34,5 @@ int ServingSchedule::nextDelay(qint64 now, int interval, int served)
         m_due = now;
     return int(qMax<qint64>(0, m_due - now));
 }
+
+} // namespace quellmark::pellador

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace quellmark::pellador {
+
 // When timMain's ticks fall due. While packets wait, a tick is due every busy interval
 // counted from the first busy tick, however long each tick took and however late the
 // timer fired, so the serving rate holds at one packet per busy interval. A tick that
@@ -27,3 +29,5 @@ private:
     qint64 m_started = 0;   // when it started
     int m_packets = 1;      // what it may serve
 };
+
+} // namespace quellmark::pellador

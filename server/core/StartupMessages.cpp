@@ -1,12 +1,14 @@
-#include "StartupMessages.h"
+#include "server/core/StartupMessages.h"
 
-#include "ActivityLog.h"
-#include "OperatorMessages.h"
-#include "RegistryStore.h"
-#include "ServerSettingNames.h"
-#include "ServerSettings.h"
+#include "common/ActivityLog.h"
+#include "common/OperatorMessages.h"
+#include "common/RegistryStore.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/ServerSettings.h"
 
 #include <QStringList>
+
+namespace quellmark::pellador {
 
 namespace StartupMessages {
 
@@ -94,3 +96,5 @@ void locationMissing()
 }
 
 } // namespace StartupMessages
+
+} // namespace quellmark::pellador

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::pellador {
+
 struct FeedingPrograms;
 
 // The operator messages of the server's start-up.
@@ -23,3 +25,5 @@ LocationAnswer askLocation(QString &location);
 void locationMissing();
 
 } // namespace StartupMessages
+
+} // namespace quellmark::pellador

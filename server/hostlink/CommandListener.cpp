@@ -1,11 +1,13 @@
-#include "CommandListener.h"
+#include "server/hostlink/CommandListener.h"
 
-#include "ActivityLog.h"
-#include "Clock.h"
-#include "RunTimeError.h"
-#include "SocketErrors.h"
+#include "common/ActivityLog.h"
+#include "common/Clock.h"
+#include "common/RunTimeError.h"
+#include "server/clients/SocketErrors.h"
 
 #include <QTcpSocket>
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -109,3 +111,5 @@ void CommandListener::logError(int code, const QString &description) const
     if (m_logActivity && m_logActivity())
         WriteLog(CommandSource, SocketErrors::logText(code, description));
 }
+
+} // namespace quellmark::pellador

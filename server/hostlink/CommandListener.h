@@ -9,6 +9,8 @@
 class QHostAddress;
 class QTcpSocket;
 
+namespace quellmark::pellador {
+
 // The command listener (WinSckCmd): reachable from this machine only. It binds the
 // loopback address and still turns away any peer that is not a loopback address. Each
 // connection is greeted; "EndAllNow", exactly and alone, asks for the server to end.
@@ -54,3 +56,5 @@ private:
     QTcpServer m_server;
     QSet<QTcpSocket *> m_connections;
 };
+
+} // namespace quellmark::pellador

@@ -1,7 +1,9 @@
-#include "HostMasterLink.h"
+#include "server/hostlink/HostMasterLink.h"
 
-#include "Clock.h"
-#include "SocketErrors.h"
+#include "common/Clock.h"
+#include "server/clients/SocketErrors.h"
+
+namespace quellmark::pellador {
 
 HostMasterLink::HostMasterLink(QObject *parent)
     : QObject(parent)
@@ -122,3 +124,5 @@ void HostMasterLink::readMessage()
         emit messageTooLong();
     m_overlongRead = now;
 }
+
+} // namespace quellmark::pellador

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTcpSocket>
 
+namespace quellmark::pellador {
+
 // The server's one TCP connection to the host master (WinSckHst). Its events are those of
 // the link: connected and disconnected with a status code (0 when all went well; a failed
 // attempt is a connected event with the failure's number) and each read as one message.
@@ -64,3 +66,5 @@ private:
     QString m_statusText;
     QDateTime m_overlongRead; // the last read of a message too long, while its rest may follow
 };
+
+} // namespace quellmark::pellador

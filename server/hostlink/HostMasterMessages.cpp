@@ -1,13 +1,15 @@
-#include "HostMasterMessages.h"
+#include "server/hostlink/HostMasterMessages.h"
 
-#include "ActivityLog.h"
-#include "ClientSessions.h"
-#include "Clock.h"
-#include "LabelBoard.h"
-#include "PrintableText.h"
-#include "ServerLabels.h"
+#include "common/ActivityLog.h"
+#include "server/clients/ClientSessions.h"
+#include "common/Clock.h"
+#include "common/LabelBoard.h"
+#include "common/PrintableText.h"
+#include "server/clients/ServerLabels.h"
 
 #include <QSaveFile>
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -113,3 +115,5 @@ QString HostMasterMessages::broadcastRefusal(qsizetype size)
     m_broadcastBytes += size;
     return {};
 }
+
+} // namespace quellmark::pellador

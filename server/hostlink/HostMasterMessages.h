@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostMasterSettings.h"
+#include "server/hostlink/HostMasterSettings.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -8,8 +8,11 @@
 
 #include <functional>
 
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::pellador {
+
 class ClientSessions;
-class LabelBoard;
 
 // What the server does with each message from the host master: the first rule that
 // applies decides (its address, an activity report, new server lists, else a broadcast
@@ -55,3 +58,5 @@ private:
     qint64 m_broadcastBytes = 0;
     bool m_refusing = false; // the last broadcast was refused: the next refusals are not logged
 };
+
+} // namespace quellmark::pellador

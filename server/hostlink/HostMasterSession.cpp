@@ -1,9 +1,11 @@
-#include "HostMasterSession.h"
+#include "server/hostlink/HostMasterSession.h"
 
-#include "ActivityLog.h"
-#include "RunTimeError.h"
-#include "ServerReports.h"
-#include "SocketErrors.h"
+#include "common/ActivityLog.h"
+#include "common/RunTimeError.h"
+#include "server/clients/ServerReports.h"
+#include "server/clients/SocketErrors.h"
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -151,3 +153,5 @@ void HostMasterSession::setState(HostLinkState state)
     m_state = state;
     emit stateChanged(state);
 }
+
+} // namespace quellmark::pellador

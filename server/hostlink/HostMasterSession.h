@@ -1,18 +1,21 @@
 #pragma once
 
-#include "HostLinkState.h"
-#include "HostMasterLink.h"
-#include "HostMasterMessages.h"
-#include "HostMasterSettings.h"
-#include "StatusReport.h"
+#include "server/hostlink/HostLinkState.h"
+#include "server/hostlink/HostMasterLink.h"
+#include "server/hostlink/HostMasterMessages.h"
+#include "server/hostlink/HostMasterSettings.h"
+#include "server/hostlink/StatusReport.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
+namespace quellmark { class LabelBoard; }
+
+namespace quellmark::pellador {
+
 class ClientSessions;
-class LabelBoard;
 
 // The server's side of the host-master link: the link's events with their log lines,
 // the status report (InformHost) that also brings a lost link back, the address question,
@@ -69,3 +72,5 @@ private:
     HostLinkState m_state = HostLinkState::Offline;
     QString m_failureLogged; // the failure last logged, with the address it met
 };
+
+} // namespace quellmark::pellador

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::pellador {
+
 // The server settings that the host-master side reads, as they stand at the moment of use.
 struct HostMasterSettings
 {
@@ -12,3 +14,5 @@ struct HostMasterSettings
     QString fixedURL;
     bool logActivity = false;
 };
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
-#include "StatusReport.h"
+#include "server/hostlink/StatusReport.h"
 
-#include "ProgramVersion.h"
+#include "common/ProgramVersion.h"
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -40,3 +42,5 @@ QByteArray StatusReport::text() const
         + QStringLiteral("|V") + version + QStringLiteral("|LC-") + location;
     return line.toLatin1();
 }
+
+} // namespace quellmark::pellador

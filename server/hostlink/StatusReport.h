@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTime>
 
+namespace quellmark::pellador {
+
 // The server's state as it reports it to the host master every 15 seconds: one line of
 // eight fields with nothing between them.
 struct StatusReport
@@ -20,3 +22,5 @@ struct StatusReport
 
     QByteArray text() const;
 };
+
+} // namespace quellmark::pellador

@@ -1,12 +1,15 @@
-#include "FreePorts.h"
-#include "RegistryStore.h"
-#include "ServerSettingNames.h"
-#include "TestEnvironment.h"
+#include "tests/support/FreePorts.h"
+#include "common/RegistryStore.h"
+#include "server/core/ServerSettingNames.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "ByteBlasterClient.h"
+#include "server/testsupport/ByteBlasterClient.h"
 
-#include "ClientListener.h"
-#include "InvertBytes.h"
+#include "server/clients/ClientListener.h"
+#include "server/clients/InvertBytes.h"
 
 #include <QTest>
+
+namespace quellmark::pellador {
 
 ByteBlasterClient::ByteBlasterClient(quint16 port, bool reads)
 {
@@ -44,3 +46,5 @@ std::unique_ptr<ByteBlasterClient> connectClient(ClientListener &listener, bool 
         return nullptr;
     return client;
 }
+
+} // namespace quellmark::pellador

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace quellmark::pellador {
+
 class ClientListener;
 
 // A ByteBlaster client on 127.0.0.1: logs on byte-inverted and keeps what it receives.
@@ -31,3 +33,5 @@ private:
 
 // A client on the listener's port, once the listener has taken it; nullptr if it did not.
 std::unique_ptr<ByteBlasterClient> connectClient(ClientListener &listener, bool reads = true);
+
+} // namespace quellmark::pellador

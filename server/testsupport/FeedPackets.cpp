@@ -1,9 +1,11 @@
-#include "FeedPackets.h"
+#include "server/testsupport/FeedPackets.h"
 
-#include "EmwinPacket.h"
-#include "FeedDatagram.h"
+#include "common/wire/EmwinPacket.h"
+#include "common/wire/FeedDatagram.h"
 
 #include <QTimeZone>
+
+namespace quellmark::pellador {
 
 QByteArray emwinPacket(const QByteArray &fileName, int block, int total, char fill)
 {
@@ -21,3 +23,5 @@ QByteArray feedDatagram(char source, int loss, int sequence)
 {
     return feedDatagram(source, loss, sequence, emwinPacket("ZFPSFOAL.TXT", 1, 3));
 }
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
-#include "ServerTestLog.h"
+#include "server/testsupport/ServerTestLog.h"
 
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace quellmark::pellador {
 
 namespace {
 constexpr int TimeStampLength = 18; // "mm/dd/yy hh:mm:ss "
@@ -32,3 +34,5 @@ ServerTestLog::~ServerTestLog()
 {
     ActivityLog::install(nullptr);
 }
+
+} // namespace quellmark::pellador

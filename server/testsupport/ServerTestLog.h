@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ActivityLog.h"
+#include "common/ActivityLog.h"
 
 #include <QStringList>
 
-class TestEnvironment;
+namespace quellmark { class TestEnvironment; }
+
+namespace quellmark::pellador {
 
 // The lines of BBLog.txt in the test's program directory, without their time stamps.
 QStringList serverLogLines(const TestEnvironment &env);
@@ -25,3 +27,5 @@ private:
     TestEnvironment &m_env;
     ActivityLog m_log;
 };
+
+} // namespace quellmark::pellador

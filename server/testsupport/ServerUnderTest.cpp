@@ -1,11 +1,13 @@
-#include "ServerUnderTest.h"
+#include "server/testsupport/ServerUnderTest.h"
 
-#include "FreePorts.h"
-#include "RegistryStore.h"
-#include "ServerSettingNames.h"
-#include "TestEnvironment.h"
+#include "tests/support/FreePorts.h"
+#include "common/RegistryStore.h"
+#include "server/core/ServerSettingNames.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+namespace quellmark::pellador {
 
 TestServerSettings::TestServerSettings(const StoreValues &extra)
 {
@@ -65,3 +67,5 @@ std::vector<std::unique_ptr<ByteBlasterClient>> ServerUnderTest::connectClients(
     }
     return clients;
 }
+
+} // namespace quellmark::pellador

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ByteBlasterClient.h"
-#include "PelladorServer.h"
-#include "StandInHostMaster.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/core/PelladorServer.h"
+#include "server/testsupport/StandInHostMaster.h"
 
 #include <QList>
 #include <QPair>
@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
-class TestEnvironment;
+namespace quellmark { class TestEnvironment; }
+
+namespace quellmark::pellador {
 
 using StoreValues = QList<QPair<QString, QString>>;
 
@@ -38,7 +40,7 @@ public:
     // Over UDP from 127.0.0.1; true once the server has queued its packet.
     bool sendDatagram(const QByteArray &datagram);
     // A client the server has taken; nullptr if it did not.
-    std::unique_ptr<ByteBlasterClient> connectClient() { return ::connectClient(server.clients().listener()); }
+    std::unique_ptr<ByteBlasterClient> connectClient() { return pellador::connectClient(server.clients().listener()); }
     // That many clients, or none if one of them was not taken.
     std::vector<std::unique_ptr<ByteBlasterClient>> connectClients(int count);
     // One timMain tick at the given time of day.
@@ -53,3 +55,5 @@ private:
     TestEnvironment &m_env;
     QUdpSocket m_feeder;
 };
+
+} // namespace quellmark::pellador

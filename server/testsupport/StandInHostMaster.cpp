@@ -1,8 +1,10 @@
-#include "StandInHostMaster.h"
+#include "server/testsupport/StandInHostMaster.h"
 
 #include <QTest>
 
 #include <sys/socket.h>
+
+namespace quellmark::pellador {
 
 StandInHostMaster::StandInHostMaster(QObject *parent)
     : QObject(parent)
@@ -83,3 +85,5 @@ void StandInHostMaster::readLink(QTcpSocket *socket)
             send(reply);
     }
 }
+
+} // namespace quellmark::pellador

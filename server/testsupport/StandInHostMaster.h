@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace quellmark::pellador {
+
 // A host master on 127.0.0.1 for tests: it takes the server's link, keeps what the link
 // sends, answers scripted questions and sends whatever a test hands it, one write each.
 class StandInHostMaster : public QObject
@@ -59,3 +61,5 @@ private:
     QByteArray m_received;
     int m_linksTaken = 0;
 };
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
-#include "BringToFront.h"
+#include "server/ui/BringToFront.h"
 
 #include <QWidget>
+
+namespace quellmark::pellador {
 
 bool BringToFront(QWidget *window)
 {
@@ -12,3 +14,5 @@ bool BringToFront(QWidget *window)
     window->activateWindow();
     return window->isVisible() && !window->isMinimized();
 }
+
+} // namespace quellmark::pellador

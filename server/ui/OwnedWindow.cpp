@@ -1,8 +1,10 @@
-#include "OwnedWindow.h"
+#include "server/ui/OwnedWindow.h"
 
-#include "ProgramIcon.h"
+#include "common/ui/ProgramIcon.h"
 
 #include <QDialog>
+
+namespace quellmark::pellador {
 
 void setUpOwnedWindow(QDialog *window, const QString &name, const QString &title)
 {
@@ -12,3 +14,5 @@ void setUpOwnedWindow(QDialog *window, const QString &name, const QString &title
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setModal(false);
 }
+
+} // namespace quellmark::pellador

@@ -1,6 +1,8 @@
-#include "ServerTrayIcon.h"
+#include "server/ui/ServerTrayIcon.h"
 
-#include "ProgramIcon.h"
+#include "common/ui/ProgramIcon.h"
+
+namespace quellmark::pellador {
 
 ServerTrayIcon::ServerTrayIcon(QObject *parent)
     : QObject(parent)
@@ -23,3 +25,5 @@ ServerTrayIcon::ServerTrayIcon(QObject *parent)
     // The notification area shows it on the right button, wherever the desktop draws it.
     m_icon.setContextMenu(&mnuPopUp);
 }
+
+} // namespace quellmark::pellador

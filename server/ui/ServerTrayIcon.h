@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+namespace quellmark::pellador {
+
 // The server's entry in the notification area, which stands in for the main window while
 // it is minimised. A double-click opens the window; the right button shows mnuPopUp, whose
 // default (bold) item opens the window and whose "&Close" ends the server.
@@ -30,3 +32,5 @@ private:
     QMenu mnuPopUp; // outlives the icon that shows it
     QSystemTrayIcon m_icon;
 };
+
+} // namespace quellmark::pellador

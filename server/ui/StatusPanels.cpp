@@ -1,11 +1,13 @@
-#include "StatusPanels.h"
+#include "server/ui/StatusPanels.h"
 
-#include "LabelBoard.h"
-#include "ServerLabels.h"
+#include "common/LabelBoard.h"
+#include "server/clients/ServerLabels.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+
+namespace quellmark::pellador {
 
 using namespace ServerLabels;
 
@@ -85,3 +87,5 @@ QFrame *operation(const LabelBoard &board, QWidget *parent)
 }
 
 } // namespace StatusPanels
+
+} // namespace quellmark::pellador

@@ -1,8 +1,10 @@
 #pragma once
 
-class LabelBoard;
+namespace quellmark { class LabelBoard; }
 class QFrame;
 class QWidget;
+
+namespace quellmark::pellador {
 
 // The two frames of caption and value labels on the main window. Value labels carry
 // their control names, start with the board's texts and then mirror the board.
@@ -12,3 +14,5 @@ QFrame *current(const LabelBoard &board, QWidget *parent);   // fraCurrent: feed
 QFrame *operation(const LabelBoard &board, QWidget *parent); // fraOperation: how the server is set up
 
 } // namespace StatusPanels
+
+} // namespace quellmark::pellador

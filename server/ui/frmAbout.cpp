@@ -1,13 +1,15 @@
-#include "frmAbout.h"
+#include "server/ui/frmAbout.h"
 
-#include "OwnedWindow.h"
-#include "ProgramIcon.h"
-#include "ProgramVersion.h"
-#include "StartupMessages.h"
+#include "server/ui/OwnedWindow.h"
+#include "common/ui/ProgramIcon.h"
+#include "common/ProgramVersion.h"
+#include "server/core/StartupMessages.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+
+namespace quellmark::pellador {
 
 frmAbout::frmAbout(QWidget *owner)
     : QDialog(owner)
@@ -46,3 +48,5 @@ frmAbout::frmAbout(QWidget *owner)
     grid->addWidget(cmdOK, rows, 1, Qt::AlignRight);
     resize(360, sizeHint().height());
 }
+
+} // namespace quellmark::pellador

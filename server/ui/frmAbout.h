@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace quellmark::pellador {
+
 // "About Pellador": the program's title, version and purpose beside its icon.
 class frmAbout : public QDialog
 {
@@ -10,3 +12,5 @@ class frmAbout : public QDialog
 public:
     explicit frmAbout(QWidget *owner);
 };
+
+} // namespace quellmark::pellador

@@ -1,19 +1,19 @@
-#include "frmMain.h"
+#include "server/ui/frmMain.h"
 
-#include "BringToFront.h"
-#include "ErrorWindow.h"
-#include "frmError.h"
-#include "LabelMirror.h"
-#include "PelladorProgram.h"
-#include "ProgramIcon.h"
-#include "ServerLabels.h"
-#include "StatusPanels.h"
-#include "ServerSetupForm.h"
-#include "ServerStatusSnapshot.h"
-#include "WindowGeometry.h"
-#include "frmAbout.h"
-#include "frmSetup.h"
-#include "frmStatus.h"
+#include "server/ui/BringToFront.h"
+#include "common/ui/ErrorWindow.h"
+#include "common/ui/frmError.h"
+#include "common/ui/LabelMirror.h"
+#include "server/core/PelladorProgram.h"
+#include "common/ui/ProgramIcon.h"
+#include "server/clients/ServerLabels.h"
+#include "server/ui/StatusPanels.h"
+#include "server/core/ServerSetupForm.h"
+#include "server/core/ServerStatusSnapshot.h"
+#include "common/ui/WindowGeometry.h"
+#include "server/ui/frmAbout.h"
+#include "server/ui/frmSetup.h"
+#include "server/ui/frmStatus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +27,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
+
+namespace quellmark::pellador {
 
 namespace {
 
@@ -268,3 +270,5 @@ void frmMain::resetPendingLook()
     m_server.labels().setBackground(ServerLabels::lblPending, palette().color(QPalette::Window));
     m_server.loop().setResetPendingVisible(false);
 }
+
+} // namespace quellmark::pellador

@@ -1,20 +1,23 @@
 #pragma once
 
-#include "ServerTrayIcon.h"
-#include "ServerWindow.h"
+#include "server/ui/ServerTrayIcon.h"
+#include "server/core/ServerWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-class ErrorWindow;
-class PelladorProgram;
-class PelladorServer;
+namespace quellmark { class ErrorWindow; }
 class QAction;
 class QLabel;
 class QMouseEvent;
+
+namespace quellmark::pellador {
+
 class frmAbout;
 class frmSetup;
 class frmStatus;
+class PelladorProgram;
+class PelladorServer;
 
 // The server's main window: a status display of the feed, the queue, the clients and the
 // host-master link, attached to the program, which runs start-up and shutdown.
@@ -71,3 +74,5 @@ private:
     QPointer<frmAbout> m_about;
     QAction *mnuResetPending = nullptr;
 };
+
+} // namespace quellmark::pellador

@@ -1,6 +1,6 @@
-#include "frmSetup.h"
+#include "server/ui/frmSetup.h"
 
-#include "OwnedWindow.h"
+#include "server/ui/OwnedWindow.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace quellmark::pellador {
 
 frmSetup::frmSetup(ServerSetupForm form, QWidget *owner)
     : QDialog(owner)
@@ -130,3 +132,5 @@ void frmSetup::cmdSave_Click()
     if (auto *field = findChild<QWidget *>(result.focus))
         field->setFocus();
 }
+
+} // namespace quellmark::pellador

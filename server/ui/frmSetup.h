@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ServerSetupForm.h"
+#include "server/core/ServerSetupForm.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QGridLayout;
 class QLineEdit;
+
+namespace quellmark::pellador {
 
 // "Pellador Setup": the ten settings that have a field. It shows the running server's
 // settings and hands Save to the setup form, which decides; Cancel stores nothing.
@@ -38,3 +40,5 @@ private:
     QLineEdit *txtLogSize;
     QCheckBox *chkLogDaily;
 };
+
+} // namespace quellmark::pellador

@@ -1,12 +1,14 @@
-#include "frmStatus.h"
+#include "server/ui/frmStatus.h"
 
-#include "OwnedWindow.h"
-#include "ServerStatusSnapshot.h"
+#include "server/ui/OwnedWindow.h"
+#include "server/core/ServerStatusSnapshot.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace quellmark::pellador {
 
 frmStatus::frmStatus(QWidget *owner)
     : QDialog(owner)
@@ -48,3 +50,5 @@ void frmStatus::showSnapshot(const ServerStatusSnapshot &snapshot)
     lstSatServers->clear();
     lstSatServers->addItems(snapshot.lstSatServers);
 }
+
+} // namespace quellmark::pellador

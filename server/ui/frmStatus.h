@@ -4,6 +4,9 @@
 
 class QLabel;
 class QListWidget;
+
+namespace quellmark::pellador {
+
 struct ServerStatusSnapshot;
 
 // "Server - Status": the host-master link and the two server lists as they were when the
@@ -24,3 +27,5 @@ private:
     QListWidget *lstServers;
     QListWidget *lstSatServers;
 };
+
+} // namespace quellmark::pellador

@@ -1,11 +1,11 @@
-#include "ByteBlasterClient.h"
-#include "FreePorts.h"
-#include "NotifySocket.h"
-#include "PseudoTerminalPair.h"
-#include "RegistryKeys.h"
-#include "RegistryStore.h"
-#include "ServerSettingNames.h"
-#include "TestEnvironment.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "tests/support/FreePorts.h"
+#include "tests/service/NotifySocket.h"
+#include "tests/support/PseudoTerminalPair.h"
+#include "common/wire/RegistryKeys.h"
+#include "common/RegistryStore.h"
+#include "server/core/ServerSettingNames.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +17,9 @@
 #include <csignal>
 #include <tuple>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 // Both programs started the way a service manager starts them: from the command line,
 // with no display at all, and with systemd's notification socket.

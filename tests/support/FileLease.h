@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace quellmark {
+
 // Holds a write lease on a file, the way another program keeps a file to itself: while
 // it is held, every other open of the file fails at once. The lease-break signal is one
 // that is ignored by default, so the test process is not stopped by it.
@@ -38,3 +40,5 @@ private:
     int m_fd;
     bool m_held = false;
 };
+
+} // namespace quellmark

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace quellmark {
+
 // Lets no file of this process grow past a size, as a full disk would: a write that would
 // pass it writes what fits and the next fails with EFBIG. Needs no privileges; ends with
 // the object.
@@ -28,3 +30,5 @@ private:
     struct rlimit m_previous = {};
     void (*m_signal)(int) = nullptr;
 };
+
+} // namespace quellmark

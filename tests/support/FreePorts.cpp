@@ -1,4 +1,4 @@
-#include "FreePorts.h"
+#include "tests/support/FreePorts.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -9,6 +9,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace quellmark {
 
 namespace {
 
@@ -78,3 +80,5 @@ RefusingTcpPort::~RefusingTcpPort()
 {
     ::close(m_socket);
 }
+
+} // namespace quellmark

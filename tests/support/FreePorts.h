@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+namespace quellmark {
+
 // Ports that nothing uses at the moment of the call, on any address.
 quint16 freeTcpPort();
 quint16 freeUdpPort();
@@ -22,3 +24,5 @@ private:
     int m_socket = -1;
     quint16 m_port = 0;
 };
+
+} // namespace quellmark

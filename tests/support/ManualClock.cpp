@@ -1,6 +1,8 @@
-#include "ManualClock.h"
+#include "tests/support/ManualClock.h"
 
 #include <algorithm>
+
+namespace quellmark {
 
 ManualClock::ManualClock(const QDateTime &start)
     : m_now(start)
@@ -29,3 +31,5 @@ void ManualClock::advance(qint64 milliseconds)
     }
     m_now = end;
 }
+
+} // namespace quellmark

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "Clock.h"
+#include "common/Clock.h"
 
 #include <QList>
 #include <QPointer>
+
+namespace quellmark {
 
 // A clock that only moves when told to. Callbacks that the code under test schedules
 // run while the clock is advanced past their time, each with the clock at its due time.
@@ -32,3 +34,5 @@ private:
     QDateTime m_now;
     QList<Pending> m_pending;
 };
+
+} // namespace quellmark

@@ -6,6 +6,8 @@
 #include <QSerialPort>
 #include <QTest>
 
+namespace quellmark {
+
 // Two linked pseudo-terminals made by socat: the engine writes to one end, the test
 // reads the other.
 class PseudoTerminalPair
@@ -59,3 +61,4 @@ struct FarEndReader
     QByteArray received;
 };
 
+} // namespace quellmark

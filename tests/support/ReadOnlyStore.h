@@ -1,12 +1,14 @@
 #pragma once
 
-#include "RegistryStore.h"
-#include "TestEnvironment.h"
-#include "WithoutCapabilities.h"
+#include "common/RegistryStore.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WithoutCapabilities.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace quellmark {
 
 // The test's settings store moved into a directory of its own that the test's account may
 // not write, as a service finds /etc: the store and its directory are read-only, and a
@@ -41,3 +43,5 @@ private:
     QString m_path;
     WithoutCapabilities m_unprivileged{CAP_DAC_OVERRIDE};
 };
+
+} // namespace quellmark

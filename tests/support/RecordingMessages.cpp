@@ -1,4 +1,6 @@
-#include "RecordingMessages.h"
+#include "tests/support/RecordingMessages.h"
+
+namespace quellmark {
 
 using namespace OperatorMessages;
 
@@ -22,3 +24,5 @@ void RecordingErrorDisplay::showError(const QString &text, QObject *)
 {
     shown.append(text);
 }
+
+} // namespace quellmark

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ErrorDisplay.h"
-#include "OperatorMessages.h"
+#include "common/ErrorDisplay.h"
+#include "common/OperatorMessages.h"
 
 #include <QList>
 #include <QQueue>
+
+namespace quellmark {
 
 // Records every message box and input box instead of showing it, and answers from a script.
 class RecordingMessages : public OperatorMessages::Presenter
@@ -26,3 +28,5 @@ public:
     void showError(const QString &text, QObject *owner) override;
     QStringList shown;
 };
+
+} // namespace quellmark

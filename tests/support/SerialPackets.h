@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+namespace quellmark {
+
 // What a receiver on the serial line makes of the engine's stream: the EMWIN packets it
 // carries and the files they rebuild.
 namespace SerialPackets {
@@ -48,3 +50,5 @@ inline QByteArray reassembled(const QList<ReceivedPacket> &packets, const QStrin
 }
 
 } // namespace SerialPackets
+
+} // namespace quellmark

@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+namespace quellmark {
+
 // A small shell script standing in for an ingest program: it notes its process id and its
 // arguments beside itself, then stays alive for a while. Killed with its children when the
 // stand-in goes.
@@ -86,3 +88,5 @@ public:
 private:
     QString m_path;
 };
+
+} // namespace quellmark

@@ -1,11 +1,13 @@
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
-#include "Clock.h"
-#include "OperatorMessages.h"
+#include "common/Clock.h"
+#include "common/OperatorMessages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace quellmark {
 
 TestEnvironment::TestEnvironment()
 {
@@ -65,3 +67,5 @@ void TestEnvironment::writeBytes(const QString &relative, const QByteArray &byte
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
 }
+
+} // namespace quellmark

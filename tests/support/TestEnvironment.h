@@ -1,9 +1,11 @@
 #pragma once
 
-#include "ManualClock.h"
-#include "RecordingMessages.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/RecordingMessages.h"
 
 #include <QTemporaryDir>
+
+namespace quellmark {
 
 // One test's world: its own program directory and settings store, a manual clock, and
 // recorders for messages and error windows. Restores everything when it goes.
@@ -31,3 +33,5 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+} // namespace quellmark

@@ -5,6 +5,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace quellmark {
+
 // Lowers capabilities of a privileged test run for as long as it lives, so that root meets
 // the same refusals as the engine's own account would: without CAP_DAC_OVERRIDE a file of
 // mode 000 cannot be read, without CAP_LEASE a file owned by another user takes no lease.
@@ -41,3 +43,5 @@ private:
     __user_cap_data_struct m_saved[2] = {};
     bool m_active = false;
 };
+
+} // namespace quellmark

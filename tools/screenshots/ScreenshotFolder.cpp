@@ -1,4 +1,4 @@
-#include "ScreenshotFolder.h"
+#include "tools/screenshots/ScreenshotFolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,21 +1,24 @@
 // Renders every window of Kestrova with a running engine behind it: products waiting in
 // several queues and one being sent to a recording transmit port.
-#include "Engine.h"
-#include "ErrorReport.h"
-#include "ErrorWindow.h"
-#include "QueueDirectories.h"
-#include "RecordingComPort.h"
-#include "ScreenshotFolder.h"
-#include "frmAbout.h"
-#include "frmError.h"
-#include "frmMain.h"
-#include "frmSetup.h"
-#include "frmStatus.h"
+#include "engine/core/Engine.h"
+#include "common/ErrorReport.h"
+#include "common/ui/ErrorWindow.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/output/recording/RecordingComPort.h"
+#include "tools/screenshots/ScreenshotFolder.h"
+#include "engine/core/ui/frmAbout.h"
+#include "common/ui/frmError.h"
+#include "engine/core/ui/frmMain.h"
+#include "engine/config/ui/frmSetup.h"
+#include "engine/core/ui/frmStatus.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

@@ -1,21 +1,21 @@
 // Renders every window of Pellador with a running server behind it: a feed, logged-on
 // clients and a stand-in host master, all on 127.0.0.1.
-#include "ByteBlasterClient.h"
-#include "ErrorReport.h"
-#include "ErrorWindow.h"
-#include "FeedPackets.h"
-#include "FreePorts.h"
-#include "MainWindowErrors.h"
-#include "PelladorProgram.h"
-#include "RegistryStore.h"
-#include "ScreenshotFolder.h"
-#include "ServerSettingNames.h"
-#include "StartupMessages.h"
-#include "frmAbout.h"
-#include "frmError.h"
-#include "frmMain.h"
-#include "frmSetup.h"
-#include "frmStatus.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "common/ErrorReport.h"
+#include "common/ui/ErrorWindow.h"
+#include "server/testsupport/FeedPackets.h"
+#include "tests/support/FreePorts.h"
+#include "common/ui/MainWindowErrors.h"
+#include "server/core/PelladorProgram.h"
+#include "common/RegistryStore.h"
+#include "tools/screenshots/ScreenshotFolder.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/StartupMessages.h"
+#include "server/ui/frmAbout.h"
+#include "common/ui/frmError.h"
+#include "server/ui/frmMain.h"
+#include "server/ui/frmSetup.h"
+#include "server/ui/frmStatus.h"
 
 #include <QApplication>
 #include <QTcpServer>
@@ -23,6 +23,9 @@
 #include <QUdpSocket>
 
 #include <vector>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "HttpExchange.h"
+#include "common/status/tests/HttpExchange.h"
 
-#include "FreePorts.h"
-#include "StatusListener.h"
+#include "tests/support/FreePorts.h"
+#include "common/status/StatusListener.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QTest>
+
+namespace quellmark {
 
 namespace {
 
@@ -125,3 +127,5 @@ QByteArray renderedPage(const StatusSource &source, const QString &screenshotNam
     runBrowser({QStringLiteral("--screenshot=") + screenshots + QLatin1Char('/') + screenshotName}, url);
     return runBrowser({QStringLiteral("--dump-dom")}, url);
 }
+
+} // namespace quellmark

@@ -4,6 +4,8 @@
 #include <QByteArrayList>
 #include <QJsonObject>
 
+namespace quellmark {
+
 // One request to a listener on 127.0.0.1 and its reply, with the event loop running while
 // it waits so that a listener in the same thread can answer.
 struct HttpReply
@@ -34,3 +36,5 @@ class StatusSource;
 // not be served; the event loop runs meanwhile.
 QByteArray renderedPage(const StatusSource &source, const QString &screenshotName);
 bool browserInstalled();
+
+} // namespace quellmark

@@ -1,12 +1,12 @@
-#include "HttpExchange.h"
-#include "MetricsText.h"
-#include "ActivityLog.h"
-#include "BoundedTcpServer.h"
-#include "FreePorts.h"
-#include "RegistryStore.h"
-#include "StatusListener.h"
-#include "StatusSource.h"
-#include "TestEnvironment.h"
+#include "common/status/tests/HttpExchange.h"
+#include "common/status/MetricsText.h"
+#include "common/ActivityLog.h"
+#include "common/status/BoundedTcpServer.h"
+#include "tests/support/FreePorts.h"
+#include "common/RegistryStore.h"
+#include "common/status/StatusListener.h"
+#include "common/status/StatusSource.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,6 +14,8 @@
 
 #include <memory>
 #include <vector>
+
+using namespace quellmark;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "EmwinPacket.h"
-#include "StripCopyNumber.h"
+#include "common/wire/EmwinPacket.h"
+#include "common/wire/StripCopyNumber.h"
 
 #include <QTest>
 #include <QTimeZone>
 
 #include <optional>
+
+using namespace quellmark;
 
 class EmwinPacketTest : public QObject
 {

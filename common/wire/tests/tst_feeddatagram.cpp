@@ -1,10 +1,12 @@
-#include "EmwinPacket.h"
-#include "FeedDatagram.h"
+#include "common/wire/EmwinPacket.h"
+#include "common/wire/FeedDatagram.h"
 
 #include <QTest>
 #include <QTimeZone>
 
 #include <optional>
+
+using namespace quellmark;
 
 class FeedDatagramTest : public QObject
 {

@@ -1,9 +1,11 @@
-#include "CopiesEntry.h"
+#include "engine/config/keywords/CopiesEntry.h"
 
-#include "TextValues.h"
+#include "common/TextValues.h"
 
 #include <algorithm>
 #include <climits>
+
+namespace quellmark::kestrova {
 
 QString CopiesEntry::text() const
 {
@@ -17,3 +19,5 @@ CopiesEntry CopiesEntry::parse(const QString &entry)
     const double count = marker < 0 ? 0.0 : TextValues::leadingNumber(entry.mid(marker + 2));
     return {bar < 0 ? entry : entry.left(bar), int(std::clamp(count, double(INT_MIN), double(INT_MAX)))};
 }
+
+} // namespace quellmark::kestrova

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quellmark::kestrova {
+
 // An entry of the copies list: a keyword and the number of times a matching file is sent,
 // written keyword + " | C=" + count (for instance "SAHOUS | C=3").
 struct CopiesEntry
@@ -14,3 +16,5 @@ struct CopiesEntry
     // first "C=" (0 when there is none).
     static CopiesEntry parse(const QString &entry);
 };
+
+} // namespace quellmark::kestrova

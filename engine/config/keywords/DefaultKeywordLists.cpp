@@ -1,11 +1,13 @@
-#include "DefaultKeywordLists.h"
+#include "engine/config/keywords/DefaultKeywordLists.h"
 
-#include "ActivityLog.h"
-#include "KeywordLists.h"
+#include "common/ActivityLog.h"
+#include "engine/config/keywords/KeywordLists.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+namespace quellmark::kestrova {
 
 namespace DefaultKeywordLists {
 
@@ -61,3 +63,5 @@ bool writeWhereNone(const KeywordLists &lists)
 }
 
 } // namespace DefaultKeywordLists
+
+} // namespace quellmark::kestrova

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quellmark::kestrova {
+
 class KeywordLists;
 
 // The keyword lists a station starts with when it has none of its own: warnings first,
@@ -13,3 +15,5 @@ namespace DefaultKeywordLists {
 bool writeWhereNone(const KeywordLists &lists);
 
 } // namespace DefaultKeywordLists
+
+} // namespace quellmark::kestrova

@@ -1,10 +1,12 @@
-#include "KeywordListFile.h"
+#include "engine/config/keywords/KeywordListFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
+
+namespace quellmark::kestrova {
 
 namespace KeywordListFile {
 
@@ -33,3 +35,5 @@ int writeLines(const QString &path, const QStringList &lines)
 }
 
 } // namespace KeywordListFile
+
+} // namespace quellmark::kestrova

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quellmark::kestrova {
+
 // The text files that carry the keyword lists from one run to the next: one entry per
 // line, each line ended by CR LF, nothing else.
 namespace KeywordListFile {
@@ -14,3 +16,5 @@ QStringList readLines(const QString &path);
 int writeLines(const QString &path, const QStringList &lines);
 
 } // namespace KeywordListFile
+
+} // namespace quellmark::kestrova

@@ -1,13 +1,15 @@
-#include "KeywordLists.h"
+#include "engine/config/keywords/KeywordLists.h"
 
-#include "CopiesEntry.h"
-#include "ErrorReport.h"
-#include "KeywordListFile.h"
-#include "OperatorMessages.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "engine/config/keywords/CopiesEntry.h"
+#include "common/ErrorReport.h"
+#include "engine/config/keywords/KeywordListFile.h"
+#include "common/OperatorMessages.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <algorithm>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -154,3 +156,5 @@ void KeywordLists::setList(int list, QStringList entries)
     m_lists.at(size_t(list)) = std::move(entries);
     emit listChanged(list);
 }
+
+} // namespace quellmark::kestrova

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace quellmark::kestrova {
+
 // The thirteen keyword lists that sort arriving files (SetupPriList elements 0 to 12):
 // ten priority lists, the compress, discard and copies lists, and the copies counter
 // lblCopies. These are the live lists the intake reads; the settings dialog's list tabs
@@ -55,3 +57,5 @@ private:
     std::array<QStringList, ListCount> m_lists;
     int m_copies = 2;
 };
+
+} // namespace quellmark::kestrova

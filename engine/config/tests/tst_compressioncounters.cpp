@@ -1,6 +1,9 @@
-#include "CompressionCounters.h"
+#include "engine/config/CompressionCounters.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class CompressionCountersTest : public QObject
 {

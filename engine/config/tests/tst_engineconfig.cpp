@@ -1,9 +1,12 @@
-#include "EngineConfig.h"
-#include "EngineSetupForm.h"
-#include "RegistryStore.h"
-#include "TestEnvironment.h"
+#include "engine/config/EngineConfig.h"
+#include "engine/config/EngineSetupForm.h"
+#include "common/RegistryStore.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

@@ -1,9 +1,12 @@
-#include "EngineSetupForm.h"
-#include "RegistryExport.h"
-#include "RegistryStore.h"
-#include "TestEnvironment.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/config/RegistryExport.h"
+#include "common/RegistryStore.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using OperatorMessages::Icon;
 

@@ -1,6 +1,9 @@
-#include "PortCaptions.h"
+#include "engine/config/PortCaptions.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class PortCaptionsTest : public QObject
 {

@@ -1,6 +1,8 @@
-#include "ClickableLabel.h"
+#include "engine/config/ui/ClickableLabel.h"
 
 #include <QMouseEvent>
+
+namespace quellmark::kestrova {
 
 void ClickableLabel::mousePressEvent(QMouseEvent *event)
 {
@@ -13,3 +15,5 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
     emit released(event->button());
     event->accept();
 }
+
+} // namespace quellmark::kestrova

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace quellmark::kestrova {
+
 // A label the operator changes by clicking it, with either mouse button.
 class ClickableLabel : public QLabel
 {
@@ -18,3 +20,5 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
+
+} // namespace quellmark::kestrova

@@ -1,10 +1,12 @@
-#include "FieldBinding.h"
+#include "engine/config/ui/FieldBinding.h"
 
-#include "EngineSetupForm.h"
+#include "engine/config/EngineSetupForm.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -47,3 +49,5 @@ void bindField(QLabel *field, EngineSetupForm &settings, const QString &name)
 {
     follow(field, settings, name, [field](const QString &value) { field->setText(value); });
 }
+
+} // namespace quellmark::kestrova

@@ -1,7 +1,7 @@
-#include "ScheduleTab.h"
+#include "engine/config/ui/ScheduleTab.h"
 
-#include "OperatorMessages.h"
-#include "SelectedRows.h"
+#include "common/OperatorMessages.h"
+#include "engine/config/keywords/ui/SelectedRows.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -113,3 +115,5 @@ void ScheduleTab::showFormatHelp()
     OperatorMessages::show(QStringLiteral("Help with formatting..."), paragraphs.join(QStringLiteral("\r\n\r\n")),
                            OperatorMessages::Icon::Warning);
 }
+
+} // namespace quellmark::kestrova

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ScheduleEditing.h"
+#include "engine/config/ScheduleEditing.h"
 
 #include <QWidget>
 
 class QLineEdit;
 class QListView;
 class QPushButton;
+
+namespace quellmark::kestrova {
 
 // The "Schedule" tab of the settings dialog: the entry box txtSchedule (Enter adds), the
 // list lstSchedule showing the schedule itself (Delete removes the selected entries, a
@@ -38,3 +40,5 @@ private:
     QPushButton *cmdRemove;
     QPushButton *cmdFormat;
 };
+
+} // namespace quellmark::kestrova

@@ -1,13 +1,13 @@
-#include "frmSetup.h"
+#include "engine/config/ui/frmSetup.h"
 
-#include "EngineSetupForm.h"
-#include "ClickableLabel.h"
-#include "CompressionCounters.h"
-#include "FieldBinding.h"
-#include "PortCaptions.h"
-#include "KeywordListTab.h"
-#include "KeywordLists.h"
-#include "ScheduleTab.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/config/ui/ClickableLabel.h"
+#include "engine/config/CompressionCounters.h"
+#include "engine/config/ui/FieldBinding.h"
+#include "engine/config/PortCaptions.h"
+#include "engine/config/keywords/ui/KeywordListTab.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "engine/config/ui/ScheduleTab.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,6 +22,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace quellmark::kestrova {
 
 frmSetup::frmSetup(EngineSetupForm &settings, KeywordLists &lists, ScheduleEditing schedule,
                    QAbstractItemModel &compressList, Actions actions, QWidget *owner)
@@ -370,3 +372,5 @@ void frmSetup::closeEvent(QCloseEvent *event)
     event->ignore();
     leave();
 }
+
+} // namespace quellmark::kestrova

@@ -1,20 +1,23 @@
 #pragma once
 
-#include "ScheduleEditing.h"
+#include "engine/config/ScheduleEditing.h"
 
 #include <QDialog>
 
 #include <functional>
 
-class ClickableLabel;
 class QAbstractItemModel;
-class EngineSetupForm;
-class KeywordListTab;
-class KeywordLists;
 class QFormLayout;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
+
+namespace quellmark::kestrova {
+
+class ClickableLabel;
+class EngineSetupForm;
+class KeywordListTab;
+class KeywordLists;
 
 // The settings dialog. It stays loaded, hidden, for the whole run: its fields mirror the
 // live settings. Leaving it saves everything; its close box only hides it.
@@ -90,3 +93,5 @@ private:
     ClickableLabel *lblCommMesg = nullptr;
     bool m_saving = false;
 };
+
+} // namespace quellmark::kestrova

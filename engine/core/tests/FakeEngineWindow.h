@@ -1,6 +1,8 @@
 #pragma once
 
-#include "EngineWindow.h"
+#include "engine/core/EngineWindow.h"
+
+namespace quellmark::kestrova {
 
 // Stands in for the main window: remembers where it was put and what it was asked to do.
 class FakeEngineWindow : public EngineWindow
@@ -17,3 +19,5 @@ public:
     bool shown = false;
     bool dialogLoaded = false;
 };
+
+} // namespace quellmark::kestrova

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "PseudoTerminalPair.h"
-#include "RegistryStore.h"
-#include "SerialPackets.h"
-#include "SettingNames.h"
-#include "TestEnvironment.h"
+#include "tests/support/PseudoTerminalPair.h"
+#include "common/RegistryStore.h"
+#include "tests/support/SerialPackets.h"
+#include "engine/config/SettingNames.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QUdpSocket>
+
+namespace quellmark::kestrova {
 
 // What the tests of the engine on a real serial line (a socat pseudo-terminal pair) share.
 namespace RealLine {
@@ -84,3 +86,5 @@ struct Station
 };
 
 } // namespace RealLine
+
+} // namespace quellmark::kestrova

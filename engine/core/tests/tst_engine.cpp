@@ -1,16 +1,16 @@
-#include "Engine.h"
-#include "MainTick.h"
-#include "FakeEngineWindow.h"
-#include "FolderPurger.h"
-#include "ReadOnlyStore.h"
-#include "KeywordLists.h"
-#include "RecordingComPort.h"
-#include "RegistryStore.h"
-#include "SettingNames.h"
-#include "StandInProgram.h"
-#include "TestEnvironment.h"
-#include "TransmitPort.h"
-#include "TransmitTimeLimit.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainTick.h"
+#include "engine/core/tests/FakeEngineWindow.h"
+#include "engine/core/FolderPurger.h"
+#include "tests/support/ReadOnlyStore.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "engine/output/recording/RecordingComPort.h"
+#include "common/RegistryStore.h"
+#include "engine/config/SettingNames.h"
+#include "tests/support/StandInProgram.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/output/TransmitPort.h"
+#include "engine/output/TransmitTimeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +19,9 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

@@ -1,19 +1,22 @@
-#include "Engine.h"
-#include "EngineStatus.h"
-#include "FakeEngineWindow.h"
-#include "FreePorts.h"
-#include "HttpExchange.h"
-#include "MainTick.h"
-#include "QueueState.h"
-#include "RecordingComPort.h"
-#include "RegistryKeys.h"
-#include "RegistryStore.h"
-#include "SettingNames.h"
-#include "TestEnvironment.h"
-#include "TransmitStatistics.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineStatus.h"
+#include "engine/core/tests/FakeEngineWindow.h"
+#include "tests/support/FreePorts.h"
+#include "common/status/tests/HttpExchange.h"
+#include "engine/core/MainTick.h"
+#include "engine/queues/QueueState.h"
+#include "engine/output/recording/RecordingComPort.h"
+#include "common/wire/RegistryKeys.h"
+#include "common/RegistryStore.h"
+#include "engine/config/SettingNames.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QJsonArray>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class EngineStatusTest : public QObject
 {

@@ -1,20 +1,20 @@
-#include "Engine.h"
-#include "ErrorReport.h"
-#include "IdentificationCountdown.h"
-#include "KestrovaProgram.h"
-#include "MainLabels.h"
-#include "MainTick.h"
-#include "PseudoTerminalPair.h"
-#include "QueueState.h"
-#include "RegistryStore.h"
-#include "TestEnvironment.h"
-#include "TransmitPort.h"
-#include "TransmitStatistics.h"
-#include "frmAbout.h"
-#include "frmError.h"
-#include "frmMain.h"
-#include "frmSetup.h"
-#include "frmStatus.h"
+#include "engine/core/Engine.h"
+#include "common/ErrorReport.h"
+#include "engine/schedule/IdentificationCountdown.h"
+#include "engine/core/ui/KestrovaProgram.h"
+#include "engine/config/MainLabels.h"
+#include "engine/core/MainTick.h"
+#include "tests/support/PseudoTerminalPair.h"
+#include "engine/queues/QueueState.h"
+#include "common/RegistryStore.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/output/TransmitPort.h"
+#include "engine/queues/TransmitStatistics.h"
+#include "engine/core/ui/frmAbout.h"
+#include "common/ui/frmError.h"
+#include "engine/core/ui/frmMain.h"
+#include "engine/config/ui/frmSetup.h"
+#include "engine/core/ui/frmStatus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +23,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

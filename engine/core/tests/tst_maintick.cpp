@@ -1,17 +1,17 @@
-#include "Engine.h"
-#include "EngineStatus.h"
-#include "IdentificationCountdown.h"
-#include "FakeEngineWindow.h"
-#include "MainTick.h"
-#include "QueueState.h"
-#include "RecordingComPort.h"
-#include "RegistryStore.h"
-#include "Schedule.h"
-#include "TestEnvironment.h"
-#include "TickDuties.h"
-#include "TransmitPort.h"
-#include "TransmitStatistics.h"
-#include "TransmitTimeLimit.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineStatus.h"
+#include "engine/schedule/IdentificationCountdown.h"
+#include "engine/core/tests/FakeEngineWindow.h"
+#include "engine/core/MainTick.h"
+#include "engine/queues/QueueState.h"
+#include "engine/output/recording/RecordingComPort.h"
+#include "common/RegistryStore.h"
+#include "engine/schedule/Schedule.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/schedule/TickDuties.h"
+#include "engine/output/TransmitPort.h"
+#include "engine/queues/TransmitStatistics.h"
+#include "engine/output/TransmitTimeLimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +20,9 @@
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using Event = RecordingComPort::Event;
 

@@ -1,4 +1,4 @@
-#include "RealLine.h"
+#include "engine/core/tests/RealLine.h"
 
 #include <QDir>
 #include <QProcess>
@@ -8,6 +8,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using namespace SerialPackets;
 using RealLine::randomBytes;

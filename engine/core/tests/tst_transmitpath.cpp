@@ -1,16 +1,19 @@
-#include "Engine.h"
-#include "KestrovaProgram.h"
-#include "MainTick.h"
-#include "PseudoTerminalPair.h"
-#include "QueueState.h"
-#include "RealLine.h"
-#include "SerialPackets.h"
-#include "TestEnvironment.h"
-#include "TransmitPort.h"
-#include "frmMain.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ui/KestrovaProgram.h"
+#include "engine/core/MainTick.h"
+#include "tests/support/PseudoTerminalPair.h"
+#include "engine/queues/QueueState.h"
+#include "engine/core/tests/RealLine.h"
+#include "tests/support/SerialPackets.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/output/TransmitPort.h"
+#include "engine/core/ui/frmMain.h"
 
 #include <QApplication>
 #include <QRegularExpression>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using namespace SerialPackets;
 using RealLine::randomBytes;

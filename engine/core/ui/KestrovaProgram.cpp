@@ -1,12 +1,14 @@
-#include "KestrovaProgram.h"
+#include "engine/core/ui/KestrovaProgram.h"
 
-#include "Engine.h"
-#include "ErrorWindow.h"
-#include "MainWindowErrors.h"
-#include "OperatorMessages.h"
-#include "SingleInstance.h"
-#include "TerminationSignals.h"
-#include "frmMain.h"
+#include "engine/core/Engine.h"
+#include "common/ui/ErrorWindow.h"
+#include "common/ui/MainWindowErrors.h"
+#include "common/OperatorMessages.h"
+#include "common/SingleInstance.h"
+#include "common/TerminationSignals.h"
+#include "engine/core/ui/frmMain.h"
+
+namespace quellmark::kestrova {
 
 KestrovaProgram::KestrovaProgram(const QString &programDir)
     : m_programDir(programDir)
@@ -34,3 +36,5 @@ bool KestrovaProgram::start()
     m_window->load();
     return true;
 }
+
+} // namespace quellmark::kestrova

@@ -4,11 +4,14 @@
 
 #include <memory>
 
+namespace quellmark { class ErrorWindow; }
+namespace quellmark { class MainWindowErrors; }
+namespace quellmark { class SingleInstance; }
+namespace quellmark { class TerminationSignals; }
+
+namespace quellmark::kestrova {
+
 class Engine;
-class ErrorWindow;
-class MainWindowErrors;
-class SingleInstance;
-class TerminationSignals;
 class frmMain;
 
 // Everything one run of the engine consists of, wired together: refused when another
@@ -34,3 +37,5 @@ private:
     std::unique_ptr<frmMain> m_window;
     std::unique_ptr<TerminationSignals> m_signals;
 };
+
+} // namespace quellmark::kestrova

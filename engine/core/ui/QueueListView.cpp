@@ -1,6 +1,8 @@
-#include "QueueListView.h"
+#include "engine/core/ui/QueueListView.h"
 
 #include <QKeyEvent>
+
+namespace quellmark::kestrova {
 
 QueueListView::QueueListView(QWidget *parent)
     : QListView(parent)
@@ -21,3 +23,5 @@ void QueueListView::keyPressEvent(QKeyEvent *event)
     emit deletePressed(rows);
     clearSelection();
 }
+
+} // namespace quellmark::kestrova

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QListView>
 
+namespace quellmark::kestrova {
+
 // A queue's list box: several entries can be selected at once, and the Delete key asks
 // for the selected ones to go. Every other key keeps its usual meaning.
 class QueueListView : public QListView
@@ -19,3 +21,5 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
+
+} // namespace quellmark::kestrova

@@ -1,13 +1,15 @@
-#include "frmAbout.h"
+#include "engine/core/ui/frmAbout.h"
 
-#include "ProgramIcon.h"
-#include "ProgramVersion.h"
+#include "common/ui/ProgramIcon.h"
+#include "common/ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -55,3 +57,5 @@ frmAbout::frmAbout(QWidget *owner)
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(cmdOK, 0, Qt::AlignRight);
 }
+
+} // namespace quellmark::kestrova

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+namespace quellmark::kestrova {
+
 class frmAbout : public QDialog
 {
     Q_OBJECT
@@ -9,3 +11,5 @@ class frmAbout : public QDialog
 public:
     explicit frmAbout(QWidget *owner);
 };
+
+} // namespace quellmark::kestrova

@@ -1,26 +1,26 @@
-#include "frmMain.h"
+#include "engine/core/ui/frmMain.h"
 
-#include "BlockCompression.h"
-#include "ClickableLabel.h"
-#include "Engine.h"
-#include "ErrorWindow.h"
-#include "IdentificationCountdown.h"
-#include "IngestLauncher.h"
-#include "LabelMirror.h"
-#include "MainLabels.h"
-#include "ProgramIcon.h"
-#include "ProgramVersion.h"
-#include "QueueDeletion.h"
-#include "QueueDirectories.h"
-#include "QueueListView.h"
-#include "QueueState.h"
-#include "RunMode.h"
-#include "Schedule.h"
-#include "WindowGeometry.h"
-#include "TransmitPort.h"
-#include "frmAbout.h"
-#include "frmSetup.h"
-#include "frmStatus.h"
+#include "engine/queues/BlockCompression.h"
+#include "engine/config/ui/ClickableLabel.h"
+#include "engine/core/Engine.h"
+#include "common/ui/ErrorWindow.h"
+#include "engine/schedule/IdentificationCountdown.h"
+#include "engine/schedule/IngestLauncher.h"
+#include "common/ui/LabelMirror.h"
+#include "engine/config/MainLabels.h"
+#include "common/ui/ProgramIcon.h"
+#include "common/ProgramVersion.h"
+#include "engine/queues/QueueDeletion.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/core/ui/QueueListView.h"
+#include "engine/queues/QueueState.h"
+#include "common/RunMode.h"
+#include "engine/schedule/Schedule.h"
+#include "common/ui/WindowGeometry.h"
+#include "engine/output/TransmitPort.h"
+#include "engine/core/ui/frmAbout.h"
+#include "engine/config/ui/frmSetup.h"
+#include "engine/core/ui/frmStatus.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,6 +30,8 @@
 #include <QMenuBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace quellmark::kestrova {
 
 namespace {
 const QSize DesignSize(780, 560);
@@ -261,3 +263,5 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     event->accept();
 }
+
+} // namespace quellmark::kestrova

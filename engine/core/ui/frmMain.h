@@ -1,15 +1,18 @@
 #pragma once
 
-#include "EngineWindow.h"
+#include "engine/core/EngineWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+namespace quellmark { class ErrorWindow; }
+class QLabel;
+
+namespace quellmark::kestrova {
+
 class Engine;
-class ErrorWindow;
 class frmSetup;
 class frmStatus;
-class QLabel;
 
 // The engine's main window: shows the queues, the block being sent and the statistics,
 // and forwards the operator's menu commands to the engine.
@@ -54,3 +57,5 @@ private:
     QPointer<frmStatus> m_status;
     bool m_stopped = false;
 };
+
+} // namespace quellmark::kestrova

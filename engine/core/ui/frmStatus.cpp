@@ -1,15 +1,17 @@
-#include "frmStatus.h"
+#include "engine/core/ui/frmStatus.h"
 
-#include "Clock.h"
-#include "QueueState.h"
-#include "QueueStatus.h"
-#include "TransmitStatistics.h"
+#include "common/Clock.h"
+#include "engine/queues/QueueState.h"
+#include "engine/queues/QueueStatus.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace quellmark::kestrova {
 
 frmStatus::frmStatus(const QueueState &queues, const TransmitStatistics &statistics, QWidget *owner)
     : QDialog(owner)
@@ -63,3 +65,5 @@ void frmStatus::timUpdate()
     }
     Clock::current().callAfter(UpdateIntervalMs, this, [this] { timUpdate(); });
 }
+
+} // namespace quellmark::kestrova

@@ -5,6 +5,9 @@
 #include <array>
 
 class QLabel;
+
+namespace quellmark::kestrova {
+
 class QueueState;
 class TransmitStatistics;
 
@@ -30,3 +33,5 @@ private:
     std::array<QLabel *, 10> lblPending = {};
     std::array<QLabel *, 10> lblMaxWait = {};
 };
+
+} // namespace quellmark::kestrova

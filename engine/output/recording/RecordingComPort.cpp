@@ -1,12 +1,14 @@
-#include "RecordingComPort.h"
+#include "engine/output/recording/RecordingComPort.h"
 
-#include "Clock.h"
-#include "OutputErrors.h"
-#include "RunTimeError.h"
-#include "SystemErrors.h"
+#include "common/Clock.h"
+#include "engine/output/OutputErrors.h"
+#include "common/RunTimeError.h"
+#include "common/SystemErrors.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace quellmark::kestrova {
 
 QByteArray RecordingComPort::writtenBytes() const
 {
@@ -90,3 +92,5 @@ qint64 RecordingComPort::nowTicks() const
 {
     return Clock::current().now().toMSecsSinceEpoch() * 2 * m_configuration.line.baudRate;
 }
+
+} // namespace quellmark::kestrova

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "ComPort.h"
+#include "engine/output/ComPort.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QSet>
 
 #include <functional>
+
+namespace quellmark::kestrova {
 
 // A transmit port for tests and benchmarks: records every open, close, write and modem
 // line change with the clock's time, and drains its output count at the configured
@@ -65,3 +67,5 @@ private:
     qint64 m_characterTicks = 1;
     qint64 m_emptyAtTicks = 0; // when the output queue runs empty
 };
+
+} // namespace quellmark::kestrova

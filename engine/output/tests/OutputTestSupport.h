@@ -1,16 +1,18 @@
 #pragma once
 
-#include "ActivityLog.h"
-#include "EngineSetupForm.h"
-#include "ErrorReport.h"
-#include "TestEnvironment.h"
-#include "TransmitPort.h"
+#include "common/ActivityLog.h"
+#include "engine/config/EngineSetupForm.h"
+#include "common/ErrorReport.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/output/TransmitPort.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
+
+namespace quellmark::kestrova {
 
 // Installs the engine's activity log (KvLog.txt in the test's program directory) and
 // error reporting into the test's recorders for as long as it lives.
@@ -59,3 +61,5 @@ inline void openAndKeyUp(TransmitPort &transmit, ManualClock &clock)
     transmit.OpenComPort();
     clock.advance(300);
 }
+
+} // namespace quellmark::kestrova

@@ -1,8 +1,11 @@
-#include "RecordingComPort.h"
-#include "RunTimeError.h"
-#include "TestEnvironment.h"
+#include "engine/output/recording/RecordingComPort.h"
+#include "common/RunTimeError.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class ComPortTest : public QObject
 {

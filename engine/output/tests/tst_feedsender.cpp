@@ -1,10 +1,13 @@
-#include "FeedSender.h"
-#include "OutputTestSupport.h"
-#include "RunTimeError.h"
+#include "engine/output/FeedSender.h"
+#include "engine/output/tests/OutputTestSupport.h"
+#include "common/RunTimeError.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class FeedSenderTest : public QObject
 {

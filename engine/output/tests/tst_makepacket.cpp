@@ -1,6 +1,6 @@
-#include "EngineSetupForm.h"
-#include "MakePacket.h"
-#include "OutputTestSupport.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/output/MakePacket.h"
+#include "engine/output/tests/OutputTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +8,9 @@
 #include <QTimeZone>
 
 #include <ctime>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class MakePacketTest : public QObject
 {

@@ -1,7 +1,10 @@
-#include "PacketFile.h"
-#include "TestEnvironment.h"
+#include "engine/output/PacketFile.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class PacketFileTest : public QObject
 {

@@ -1,16 +1,19 @@
-#include "EngineSetupForm.h"
-#include "LabelBoard.h"
-#include "OutputTestSupport.h"
-#include "PseudoTerminalPair.h"
-#include "RegistryStore.h"
-#include "RunTimeError.h"
-#include "SerialComPort.h"
-#include "TransmitPort.h"
+#include "engine/config/EngineSetupForm.h"
+#include "common/LabelBoard.h"
+#include "engine/output/tests/OutputTestSupport.h"
+#include "tests/support/PseudoTerminalPair.h"
+#include "common/RegistryStore.h"
+#include "common/RunTimeError.h"
+#include "engine/output/SerialComPort.h"
+#include "engine/output/TransmitPort.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QSerialPort>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class SerialComPortTest : public QObject
 {

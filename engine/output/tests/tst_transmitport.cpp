@@ -1,12 +1,15 @@
-#include "EngineSetupForm.h"
-#include "LabelBoard.h"
-#include "OutputTestSupport.h"
-#include "RecordingComPort.h"
-#include "RunMode.h"
-#include "RunTimeError.h"
-#include "TransmitPort.h"
+#include "engine/config/EngineSetupForm.h"
+#include "common/LabelBoard.h"
+#include "engine/output/tests/OutputTestSupport.h"
+#include "engine/output/recording/RecordingComPort.h"
+#include "common/RunMode.h"
+#include "common/RunTimeError.h"
+#include "engine/output/TransmitPort.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using Kind = RecordingComPort::Event::Kind;
 

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quellmark::kestrova {
+
 // Keeps the files of a directory from being deleted, as a program holding them would, and
 // new files from being written into it, as a read-only or full disk would: the immutable
 // flag for a privileged test run, a read-only directory otherwise.
@@ -52,3 +54,4 @@ private:
     bool m_blocked = false;
 };
 
+} // namespace quellmark::kestrova

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ActivityLog.h"
-#include "EngineSetupForm.h"
-#include "ErrorReport.h"
-#include "NativeFiles.h"
-#include "RegistryStore.h"
-#include "TestEnvironment.h"
+#include "common/ActivityLog.h"
+#include "engine/config/EngineSetupForm.h"
+#include "common/ErrorReport.h"
+#include "engine/queues/NativeFiles.h"
+#include "common/RegistryStore.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +14,8 @@
 #include <QtEndian>
 
 #include <zip.h>
+
+namespace quellmark::kestrova {
 
 // One test's engine world: a program directory with QmData and its queue directories,
 // the ingest directory QmData/RxFiles, the live settings with their defaults, and an
@@ -174,3 +176,5 @@ inline void understateSize(const TestEnvironment &env, const QString &path, cons
     patch(QByteArrayLiteral("PK\x01\x02"), 24, 46);
     env.writeBytes(path, bytes);
 }
+
+} // namespace quellmark::kestrova

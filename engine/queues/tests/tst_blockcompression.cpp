@@ -1,11 +1,14 @@
-#include "BlockCompression.h"
-#include "DeletionBlocker.h"
-#include "LabelBoard.h"
-#include "QueueFixture.h"
-#include "QueueState.h"
-#include "TransmitStatistics.h"
+#include "engine/queues/BlockCompression.h"
+#include "engine/queues/tests/DeletionBlocker.h"
+#include "common/LabelBoard.h"
+#include "engine/queues/tests/QueueFixture.h"
+#include "engine/queues/QueueState.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class BlockCompressionTest : public QObject
 {

@@ -1,8 +1,11 @@
-#include "FileNames.h"
-#include "TestEnvironment.h"
+#include "engine/queues/FileNames.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using namespace FileNames;
 

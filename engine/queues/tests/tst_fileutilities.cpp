@@ -1,8 +1,8 @@
-#include "FileLease.h"
-#include "FileUtilities.h"
-#include "RunTimeError.h"
-#include "TestEnvironment.h"
-#include "WithoutCapabilities.h"
+#include "tests/support/FileLease.h"
+#include "engine/queues/FileUtilities.h"
+#include "common/RunTimeError.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WithoutCapabilities.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +14,9 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "DefaultKeywordLists.h"
-#include "IngestScan.h"
-#include "KeywordLists.h"
-#include "QueueFixture.h"
-#include "WithoutCapabilities.h"
+#include "engine/config/keywords/DefaultKeywordLists.h"
+#include "engine/queues/IngestScan.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "engine/queues/tests/QueueFixture.h"
+#include "tests/support/WithoutCapabilities.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,6 +12,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

@@ -1,6 +1,9 @@
-#include "KeywordPattern.h"
+#include "engine/queues/KeywordPattern.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class KeywordPatternTest : public QObject
 {

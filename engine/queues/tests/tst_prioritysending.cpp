@@ -1,12 +1,15 @@
-#include "FileSizeLimit.h"
-#include "LabelBoard.h"
-#include "PrioritySending.h"
-#include "QueueFixture.h"
-#include "QueueState.h"
-#include "RunTimeError.h"
-#include "TransmitStatistics.h"
+#include "tests/support/FileSizeLimit.h"
+#include "common/LabelBoard.h"
+#include "engine/queues/PrioritySending.h"
+#include "engine/queues/tests/QueueFixture.h"
+#include "engine/queues/QueueState.h"
+#include "common/RunTimeError.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

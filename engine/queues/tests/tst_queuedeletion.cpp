@@ -1,12 +1,15 @@
-#include "LabelBoard.h"
-#include "PrioritySending.h"
-#include "QueueDeletion.h"
-#include "QueueDirectories.h"
-#include "QueueFixture.h"
-#include "QueueState.h"
-#include "TransmitStatistics.h"
+#include "common/LabelBoard.h"
+#include "engine/queues/PrioritySending.h"
+#include "engine/queues/QueueDeletion.h"
+#include "engine/queues/QueueDirectories.h"
+#include "engine/queues/tests/QueueFixture.h"
+#include "engine/queues/QueueState.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 // The Delete key on a queue view, with real files in the transmit directory.
 class QueueDeletionTest : public QObject

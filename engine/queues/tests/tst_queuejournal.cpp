@@ -1,11 +1,14 @@
-#include "CrashLeftovers.h"
-#include "FileSizeLimit.h"
-#include "LabelBoard.h"
-#include "QueueFixture.h"
-#include "QueueJournal.h"
-#include "QueueState.h"
+#include "engine/queues/CrashLeftovers.h"
+#include "tests/support/FileSizeLimit.h"
+#include "common/LabelBoard.h"
+#include "engine/queues/tests/QueueFixture.h"
+#include "engine/queues/QueueJournal.h"
+#include "engine/queues/QueueState.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 // The queues written after each change and read back at the next start.
 class QueueJournalTest : public QObject

@@ -1,13 +1,13 @@
-#include "DeletionBlocker.h"
-#include "FileCompression.h"
-#include "LabelBoard.h"
-#include "QueueFixture.h"
-#include "QueuePromotion.h"
-#include "QueueState.h"
-#include "FileLease.h"
-#include "FileSizeLimit.h"
-#include "TransmitStatistics.h"
-#include "WithoutCapabilities.h"
+#include "engine/queues/tests/DeletionBlocker.h"
+#include "engine/queues/FileCompression.h"
+#include "common/LabelBoard.h"
+#include "engine/queues/tests/QueueFixture.h"
+#include "engine/queues/QueuePromotion.h"
+#include "engine/queues/QueueState.h"
+#include "tests/support/FileLease.h"
+#include "tests/support/FileSizeLimit.h"
+#include "engine/queues/TransmitStatistics.h"
+#include "tests/support/WithoutCapabilities.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -16,6 +16,9 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class QueuePromotionTest : public QObject
 {

@@ -1,11 +1,14 @@
-#include "EngineSetupForm.h"
-#include "Indicators.h"
-#include "LabelBoard.h"
-#include "QueueState.h"
-#include "TransmitStatistics.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/queues/Indicators.h"
+#include "common/LabelBoard.h"
+#include "engine/queues/QueueState.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class QueueStateTest : public QObject
 {

@@ -1,9 +1,12 @@
-#include "LabelBoard.h"
-#include "MainLabels.h"
-#include "QueueFixture.h"
-#include "TransmitStatistics.h"
+#include "common/LabelBoard.h"
+#include "engine/config/MainLabels.h"
+#include "engine/queues/tests/QueueFixture.h"
+#include "engine/queues/TransmitStatistics.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class TransmitStatisticsTest : public QObject
 {

@@ -1,10 +1,13 @@
-#include "QueueFixture.h"
-#include "RunTimeError.h"
-#include "ZipArchive.h"
+#include "engine/queues/tests/QueueFixture.h"
+#include "common/RunTimeError.h"
+#include "engine/queues/ZipArchive.h"
 
 #include <QTest>
 
 #include <limits>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

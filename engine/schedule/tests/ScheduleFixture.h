@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ActivityLog.h"
-#include "Schedule.h"
-#include "TestEnvironment.h"
+#include "common/ActivityLog.h"
+#include "engine/schedule/Schedule.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+
+namespace quellmark::kestrova {
 
 // A schedule in its own program directory, with the station's queue directory QmData/KvPri6,
 // an activity log in the fixture and the manual clock at a chosen time.
@@ -46,3 +48,5 @@ struct ScheduleFixture
     Schedule schedule;
     ActivityLog log;
 };
+
+} // namespace quellmark::kestrova

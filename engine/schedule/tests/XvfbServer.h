@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+namespace quellmark::kestrova {
+
 // A private virtual X server for one test, on the first free display number from 90 on.
 class XvfbServer
 {
@@ -57,3 +59,5 @@ private:
     QProcess m_server;
     QByteArray m_displayName;
 };
+
+} // namespace quellmark::kestrova

@@ -1,9 +1,12 @@
-#include "EngineSetupForm.h"
-#include "IdentificationCountdown.h"
-#include "TestEnvironment.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/schedule/IdentificationCountdown.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class IdentificationCountdownTest : public QObject
 {

@@ -1,14 +1,17 @@
-#include "Engine.h"
-#include "KestrovaProgram.h"
-#include "PseudoTerminalPair.h"
-#include "RegistryStore.h"
-#include "SerialPackets.h"
-#include "SettingNames.h"
-#include "TestEnvironment.h"
-#include "frmMain.h"
+#include "engine/core/Engine.h"
+#include "engine/core/ui/KestrovaProgram.h"
+#include "tests/support/PseudoTerminalPair.h"
+#include "common/RegistryStore.h"
+#include "tests/support/SerialPackets.h"
+#include "engine/config/SettingNames.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/core/ui/frmMain.h"
 
 #include <QApplication>
 #include <QFile>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using namespace SerialPackets;
 

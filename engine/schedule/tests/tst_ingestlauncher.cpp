@@ -1,6 +1,6 @@
-#include "IngestLauncher.h"
-#include "SiblingProcesses.h"
-#include "StandInProgram.h"
+#include "engine/schedule/IngestLauncher.h"
+#include "engine/schedule/SiblingProcesses.h"
+#include "tests/support/StandInProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

@@ -1,11 +1,14 @@
-#include "FileLease.h"
-#include "FileUtilities.h"
-#include "ScheduleFixture.h"
+#include "tests/support/FileLease.h"
+#include "engine/queues/FileUtilities.h"
+#include "engine/schedule/tests/ScheduleFixture.h"
 
 #include <QFile>
 #include <QTest>
 
 #include <cerrno>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using OperatorMessages::Icon;
 using LogLine = std::pair<QString, QString>;

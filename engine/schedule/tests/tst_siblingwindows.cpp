@@ -1,6 +1,6 @@
-#include "IngestLauncher.h"
-#include "X11SiblingWindows.h"
-#include "XvfbServer.h"
+#include "engine/schedule/IngestLauncher.h"
+#include "engine/schedule/X11SiblingWindows.h"
+#include "engine/schedule/tests/XvfbServer.h"
 
 #include <QTest>
 
@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

@@ -1,17 +1,20 @@
-#include "Engine.h"
-#include "IdentificationCountdown.h"
-#include "FakeEngineWindow.h"
-#include "Indicators.h"
-#include "KeywordLists.h"
-#include "MainTick.h"
-#include "RecordingComPort.h"
-#include "RegistryStore.h"
-#include "SettingNames.h"
-#include "TestEnvironment.h"
-#include "TransmitTimeLimit.h"
+#include "engine/core/Engine.h"
+#include "engine/schedule/IdentificationCountdown.h"
+#include "engine/core/tests/FakeEngineWindow.h"
+#include "engine/queues/Indicators.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "engine/core/MainTick.h"
+#include "engine/output/recording/RecordingComPort.h"
+#include "common/RegistryStore.h"
+#include "engine/config/SettingNames.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/output/TransmitTimeLimit.h"
 
 #include <QFile>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using Event = RecordingComPort::Event;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmwinPacket.h"
+#include "common/wire/EmwinPacket.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -8,6 +8,8 @@
 #include <QTimeZone>
 
 #include <zlib.h>
+
+namespace quellmark::ingest {
 
 // Packets as a sender puts them on the line, built the way the engine builds them.
 namespace PacketStream {
@@ -64,3 +66,5 @@ inline QByteArray text(qsizetype size, char seed = 'A')
 }
 
 } // namespace PacketStream
+
+} // namespace quellmark::ingest

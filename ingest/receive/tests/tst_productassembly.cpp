@@ -1,9 +1,12 @@
-#include "PacketStream.h"
-#include "ProductAssembly.h"
-#include "StreamDecoder.h"
-#include "TestEnvironment.h"
+#include "ingest/receive/tests/PacketStream.h"
+#include "ingest/receive/ProductAssembly.h"
+#include "ingest/receive/StreamDecoder.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::ingest;
 
 namespace {
 

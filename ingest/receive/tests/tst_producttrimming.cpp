@@ -1,10 +1,13 @@
-#include "EmwinPacket.h"
-#include "ProductTrimming.h"
+#include "common/wire/EmwinPacket.h"
+#include "ingest/receive/ProductTrimming.h"
 
 #include <QTest>
 #include <QtEndian>
 
 #include <zlib.h>
+
+using namespace quellmark;
+using namespace quellmark::ingest;
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "FileSizeLimit.h"
-#include "ProductWriter.h"
-#include "TestEnvironment.h"
-#include "WithoutCapabilities.h"
+#include "tests/support/FileSizeLimit.h"
+#include "ingest/receive/ProductWriter.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WithoutCapabilities.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +12,9 @@
 
 #include <sys/stat.h>
 #include <time.h>
+
+using namespace quellmark;
+using namespace quellmark::ingest;
 
 namespace {
 

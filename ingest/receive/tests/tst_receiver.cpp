@@ -1,11 +1,14 @@
-#include "PacketStream.h"
-#include "Receiver.h"
-#include "TestEnvironment.h"
+#include "ingest/receive/tests/PacketStream.h"
+#include "ingest/receive/Receiver.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::ingest;
 
 namespace {
 

@@ -1,7 +1,10 @@
-#include "PacketStream.h"
-#include "StreamDecoder.h"
+#include "ingest/receive/tests/PacketStream.h"
+#include "ingest/receive/StreamDecoder.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::ingest;
 
 namespace {
 

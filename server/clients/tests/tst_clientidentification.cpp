@@ -1,8 +1,11 @@
-#include "ClientIdentification.h"
-#include "InvertBytes.h"
-#include "TestEnvironment.h"
+#include "server/clients/ClientIdentification.h"
+#include "server/clients/InvertBytes.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 class ClientIdentificationTest : public QObject
 {

@@ -1,7 +1,7 @@
-#include "ClientOutput.h"
-#include "EmwinPacket.h"
-#include "FeedPackets.h"
-#include "FreePorts.h"
+#include "server/clients/ClientOutput.h"
+#include "common/wire/EmwinPacket.h"
+#include "server/testsupport/FeedPackets.h"
+#include "tests/support/FreePorts.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -13,6 +13,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "ByteBlasterClient.h"
-#include "ClientSessions.h"
-#include "FeedPackets.h"
-#include "FreePorts.h"
-#include "InvertBytes.h"
-#include "LabelBoard.h"
-#include "ServerLabels.h"
-#include "ServerLists.h"
-#include "ServerTestLog.h"
-#include "TestEnvironment.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/clients/ClientSessions.h"
+#include "server/testsupport/FeedPackets.h"
+#include "tests/support/FreePorts.h"
+#include "server/clients/InvertBytes.h"
+#include "common/LabelBoard.h"
+#include "server/clients/ServerLabels.h"
+#include "server/clients/ServerLists.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -19,6 +19,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

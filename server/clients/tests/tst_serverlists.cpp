@@ -1,8 +1,11 @@
-#include "InvertBytes.h"
-#include "ServerLists.h"
-#include "TestEnvironment.h"
+#include "server/clients/InvertBytes.h"
+#include "server/clients/ServerLists.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 class ServerListsTest : public QObject
 {

@@ -1,9 +1,9 @@
-#include "ByteBlasterClient.h"
-#include "FeedPackets.h"
-#include "InvertBytes.h"
-#include "ServerTestLog.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/testsupport/FeedPackets.h"
+#include "server/clients/InvertBytes.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -12,6 +12,9 @@
 
 #include <memory>
 #include <vector>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

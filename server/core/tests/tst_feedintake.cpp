@@ -1,16 +1,19 @@
-#include "FeedIntake.h"
-#include "FeedPackets.h"
-#include "FreePorts.h"
-#include "LabelBoard.h"
-#include "RunTimeError.h"
-#include "ServerLabels.h"
-#include "ServerSettings.h"
-#include "ServerTestLog.h"
-#include "TestEnvironment.h"
+#include "server/core/FeedIntake.h"
+#include "server/testsupport/FeedPackets.h"
+#include "tests/support/FreePorts.h"
+#include "common/LabelBoard.h"
+#include "common/RunTimeError.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettings.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using namespace ServerLabels;
 

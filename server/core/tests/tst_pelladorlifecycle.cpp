@@ -1,13 +1,16 @@
-#include "PelladorProgram.h"
-#include "RegistryStore.h"
-#include "RunMode.h"
-#include "ServerSettingNames.h"
-#include "ServerTestLog.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
+#include "server/core/PelladorProgram.h"
+#include "common/RegistryStore.h"
+#include "common/RunMode.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 // The server's start-up and shutdown as a headless run has them: no window at all.
 class PelladorLifecycleTest : public QObject

@@ -1,19 +1,19 @@
-#include "ByteBlasterClient.h"
-#include "FeedPackets.h"
-#include "FreePorts.h"
-#include "PelladorServer.h"
-#include "ProgramVersion.h"
-#include "RegistryStore.h"
-#include "ServerDeployment.h"
-#include "ServerLabels.h"
-#include "ServerSettingNames.h"
-#include "ServerStatus.h"
-#include "ServerTestLog.h"
-#include "ServerUnderTest.h"
-#include "SingleInstance.h"
-#include "StartupMessages.h"
-#include "TestEnvironment.h"
-#include "WithoutCapabilities.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/testsupport/FeedPackets.h"
+#include "tests/support/FreePorts.h"
+#include "server/core/PelladorServer.h"
+#include "common/ProgramVersion.h"
+#include "common/RegistryStore.h"
+#include "server/ServerDeployment.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/ServerStatus.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "common/SingleInstance.h"
+#include "server/core/StartupMessages.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WithoutCapabilities.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +25,9 @@
 #include <QUdpSocket>
 
 #include <unistd.h>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using namespace ServerLabels;
 using OperatorMessages::Icon;

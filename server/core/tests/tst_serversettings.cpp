@@ -1,11 +1,14 @@
-#include "ProgramVersion.h"
-#include "RegistryStore.h"
-#include "ServerDeployment.h"
-#include "ServerSettingNames.h"
-#include "ServerSettings.h"
-#include "TestEnvironment.h"
+#include "common/ProgramVersion.h"
+#include "common/RegistryStore.h"
+#include "server/ServerDeployment.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/ServerSettings.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

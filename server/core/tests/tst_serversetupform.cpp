@@ -1,15 +1,18 @@
-#include "LabelBoard.h"
-#include "ReadOnlyStore.h"
-#include "RegistryStore.h"
-#include "ServerLabels.h"
-#include "ServerSettingNames.h"
-#include "ServerSettings.h"
-#include "ServerSetupForm.h"
-#include "ServerTestLog.h"
-#include "TestEnvironment.h"
+#include "common/LabelBoard.h"
+#include "tests/support/ReadOnlyStore.h"
+#include "common/RegistryStore.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/core/ServerSettings.h"
+#include "server/core/ServerSetupForm.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using OperatorMessages::Icon;
 

@@ -1,13 +1,16 @@
-#include "FeedPackets.h"
-#include "FreePorts.h"
-#include "HttpExchange.h"
-#include "ServerStatus.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
+#include "server/testsupport/FeedPackets.h"
+#include "tests/support/FreePorts.h"
+#include "common/status/tests/HttpExchange.h"
+#include "server/core/ServerStatus.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 class ServerStatusTest : public QObject
 {

@@ -1,16 +1,19 @@
-#include "ByteBlasterClient.h"
-#include "FeedPackets.h"
-#include "InvertBytes.h"
-#include "ServerLabels.h"
-#include "ServerTestLog.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/testsupport/FeedPackets.h"
+#include "server/clients/InvertBytes.h"
+#include "server/clients/ServerLabels.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
 
 #include <memory>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using namespace ServerLabels;
 

@@ -1,6 +1,9 @@
-#include "ServingSchedule.h"
+#include "server/core/ServingSchedule.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

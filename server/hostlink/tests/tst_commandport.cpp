@@ -1,9 +1,9 @@
-#include "ByteBlasterClient.h"
-#include "FeedPackets.h"
-#include "HostLinkState.h"
-#include "ServerTestLog.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/testsupport/FeedPackets.h"
+#include "server/hostlink/HostLinkState.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -11,6 +11,9 @@
 
 #include <memory>
 #include <vector>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

@@ -1,13 +1,16 @@
-#include "CommandListener.h"
-#include "FreePorts.h"
-#include "HostMasterLink.h"
-#include "RunTimeError.h"
-#include "TestEnvironment.h"
+#include "server/hostlink/CommandListener.h"
+#include "tests/support/FreePorts.h"
+#include "server/hostlink/HostMasterLink.h"
+#include "common/RunTimeError.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 class HostLinkTest : public QObject
 {

@@ -1,21 +1,24 @@
-#include "ByteBlasterClient.h"
-#include "FeedPackets.h"
-#include "FreePorts.h"
-#include "HostLinkState.h"
-#include "InvertBytes.h"
-#include "PrintableText.h"
-#include "ProgramVersion.h"
-#include "RegistryStore.h"
-#include "ServerLabels.h"
-#include "ServerSettingNames.h"
-#include "ServerTestLog.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/testsupport/FeedPackets.h"
+#include "tests/support/FreePorts.h"
+#include "server/hostlink/HostLinkState.h"
+#include "server/clients/InvertBytes.h"
+#include "common/PrintableText.h"
+#include "common/ProgramVersion.h"
+#include "common/RegistryStore.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using namespace ServerLabels;
 

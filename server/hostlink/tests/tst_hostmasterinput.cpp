@@ -1,14 +1,17 @@
-#include "ByteBlasterClient.h"
-#include "FeedPackets.h"
-#include "HostLinkState.h"
-#include "InvertBytes.h"
-#include "ServerLabels.h"
-#include "ServerTestLog.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/testsupport/FeedPackets.h"
+#include "server/hostlink/HostLinkState.h"
+#include "server/clients/InvertBytes.h"
+#include "server/clients/ServerLabels.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using namespace ServerLabels;
 

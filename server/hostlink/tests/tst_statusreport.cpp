@@ -1,7 +1,10 @@
-#include "ProgramVersion.h"
-#include "StatusReport.h"
+#include "common/ProgramVersion.h"
+#include "server/hostlink/StatusReport.h"
 
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 namespace {
 

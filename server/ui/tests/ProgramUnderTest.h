@@ -1,14 +1,16 @@
 #pragma once
 
-#include "ErrorWindow.h"
-#include "PelladorProgram.h"
-#include "RegistryStore.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
-#include "frmMain.h"
+#include "common/ui/ErrorWindow.h"
+#include "server/core/PelladorProgram.h"
+#include "common/RegistryStore.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
+#include "server/ui/frmMain.h"
 
 #include <QAction>
 #include <QLabel>
+
+namespace quellmark::pellador {
 
 // The program's objects, set up as main() sets them up, on free ports.
 struct Program
@@ -36,3 +38,5 @@ inline QString stored(const QString &key, const QString &name)
 {
     return RegistryStore().read(key, name, "unset");
 }
+
+} // namespace quellmark::pellador

@@ -1,22 +1,25 @@
-#include "BringToFront.h"
-#include "ErrorWindow.h"
-#include "PelladorServer.h"
-#include "ProgramUnderTest.h"
-#include "RegistryStore.h"
-#include "ServerLabels.h"
-#include "ServerSettingNames.h"
-#include "ServerTestLog.h"
-#include "ServerUnderTest.h"
-#include "TestEnvironment.h"
-#include "frmError.h"
-#include "frmMain.h"
-#include "MainWindowErrors.h"
+#include "server/ui/BringToFront.h"
+#include "common/ui/ErrorWindow.h"
+#include "server/core/PelladorServer.h"
+#include "server/ui/tests/ProgramUnderTest.h"
+#include "common/RegistryStore.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/testsupport/ServerUnderTest.h"
+#include "tests/support/TestEnvironment.h"
+#include "common/ui/frmError.h"
+#include "server/ui/frmMain.h"
+#include "common/ui/MainWindowErrors.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using namespace ServerLabels;
 

@@ -1,9 +1,9 @@
-#include "ByteBlasterClient.h"
-#include "FreePorts.h"
-#include "ProgramUnderTest.h"
-#include "ServerLabels.h"
-#include "ServerSettingNames.h"
-#include "frmSetup.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "tests/support/FreePorts.h"
+#include "server/ui/tests/ProgramUnderTest.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/ui/frmSetup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using namespace ServerLabels;
 

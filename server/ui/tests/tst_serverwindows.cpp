@@ -1,10 +1,10 @@
-#include "ProgramUnderTest.h"
-#include "ServerDeployment.h"
-#include "ServerLabels.h"
-#include "ServerSettingNames.h"
-#include "ServerTestLog.h"
-#include "frmAbout.h"
-#include "frmStatus.h"
+#include "server/ui/tests/ProgramUnderTest.h"
+#include "server/ServerDeployment.h"
+#include "server/clients/ServerLabels.h"
+#include "server/core/ServerSettingNames.h"
+#include "server/testsupport/ServerTestLog.h"
+#include "server/ui/frmAbout.h"
+#include "server/ui/frmStatus.h"
 
 #include <QDesktopServices>
 #include <QListView>
@@ -16,6 +16,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
+
+using namespace quellmark;
+using namespace quellmark::pellador;
 
 using namespace ServerLabels;
 

@@ -1,11 +1,14 @@
-#include "ActivityLog.h"
-#include "CopiesEntry.h"
-#include "ErrorReport.h"
-#include "KeywordLists.h"
-#include "TestEnvironment.h"
+#include "common/ActivityLog.h"
+#include "engine/config/keywords/CopiesEntry.h"
+#include "common/ErrorReport.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using OperatorMessages::Icon;
 

@@ -1,6 +1,6 @@
-#include "KeywordListTab.h"
-#include "KeywordLists.h"
-#include "TestEnvironment.h"
+#include "engine/config/keywords/ui/KeywordListTab.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,6 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 namespace {
 

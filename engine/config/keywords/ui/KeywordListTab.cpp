@@ -1,7 +1,7 @@
-#include "KeywordListTab.h"
+#include "engine/config/keywords/ui/KeywordListTab.h"
 
-#include "KeywordLists.h"
-#include "SelectedRows.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "engine/config/keywords/ui/SelectedRows.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace quellmark::kestrova {
 
 namespace {
 
@@ -150,3 +152,5 @@ void KeywordListTab::showEntries(int list)
     m_listBox->clear();
     m_listBox->addItems(m_lists.entries(list));
 }
+
+} // namespace quellmark::kestrova

@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
-class KeywordLists;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+namespace quellmark::kestrova {
+
+class KeywordLists;
 
 // The editor of one keyword list, as it sits on its tab of the settings dialog: the list
 // box SetupPriList_<n>, the entry box pri1inbox_<n> (Enter adds), the button
@@ -45,3 +48,5 @@ private:
     QPushButton *m_removeButton = nullptr;
     QLabel *m_copiesLabel = nullptr;
 };
+
+} // namespace quellmark::kestrova

@@ -4,6 +4,8 @@
 #include <QItemSelectionModel>
 #include <QList>
 
+namespace quellmark::kestrova {
+
 // The rows the operator has selected in a list box, in selection order.
 inline QList<int> selectedRows(const QAbstractItemView *listBox)
 {
@@ -12,3 +14,5 @@ inline QList<int> selectedRows(const QAbstractItemView *listBox)
         rows.append(index.row());
     return rows;
 }
+
+} // namespace quellmark::kestrova

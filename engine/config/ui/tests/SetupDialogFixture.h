@@ -1,15 +1,17 @@
 #pragma once
 
-#include "ClickableLabel.h"
-#include "EngineSetupForm.h"
-#include "KeywordLists.h"
-#include "Schedule.h"
-#include "TestEnvironment.h"
-#include "frmSetup.h"
+#include "engine/config/ui/ClickableLabel.h"
+#include "engine/config/EngineSetupForm.h"
+#include "engine/config/keywords/KeywordLists.h"
+#include "engine/schedule/Schedule.h"
+#include "tests/support/TestEnvironment.h"
+#include "engine/config/ui/frmSetup.h"
 
 #include <QLabel>
 #include <QStringListModel>
 #include <QTabWidget>
+
+namespace quellmark::kestrova {
 
 // The settings dialog over a fresh program directory, with the given files awaiting compression.
 struct SetupDialogFixture
@@ -40,3 +42,5 @@ struct SetupDialogFixture
     QStringListModel waiting;
     frmSetup dialog;
 };
+
+} // namespace quellmark::kestrova

@@ -1,5 +1,5 @@
-#include "SettingNames.h"
-#include "SetupDialogFixture.h"
+#include "engine/config/SettingNames.h"
+#include "engine/config/ui/tests/SetupDialogFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -7,6 +7,9 @@
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class CompressTabTest : public QObject
 {

@@ -1,6 +1,6 @@
-#include "Schedule.h"
-#include "ScheduleTab.h"
-#include "TestEnvironment.h"
+#include "engine/schedule/Schedule.h"
+#include "engine/config/ui/ScheduleTab.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,6 +8,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 using OperatorMessages::Icon;
 

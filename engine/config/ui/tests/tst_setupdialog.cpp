@@ -1,5 +1,5 @@
-#include "SettingNames.h"
-#include "SetupDialogFixture.h"
+#include "engine/config/SettingNames.h"
+#include "engine/config/ui/tests/SetupDialogFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +9,9 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+
+using namespace quellmark;
+using namespace quellmark::kestrova;
 
 class SetupDialogTest : public QObject
 {
