@@ -46,7 +46,7 @@ bool measureBuild(const Build &build, const QList<int> &clientCounts, long inFli
     for (const int clients : clientCounts) {
         const ServingFigures f = measureServing(server, clients, inFlight);
         const double idle = measureIdleCpu(server, clients);
-        std::printf("%-9s %8d %10.1f %10.1f %8.1f %14.3f %12.2f %12.1f %8d\n", build.label, clients,
+        std::printf("%-9s %8d %10.1f %10.1f %8.1f %14.3f %13.2f %12.1f %8d\n", build.label, clients,
                     f.packetsPerSecond, f.medianMs, f.p99Ms, f.cpuMsPerPacket, idle, f.peakMegabytes, f.dropped);
         std::fflush(stdout);
     }
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     std::printf("Pellador serving benchmark: closed-loop feed %ld datagrams ahead, %.0f s measured per run, "
                 "%.0f s idle\n",
                 inFlight, ServingMeasureSeconds, IdleMeasureSeconds);
-    std::printf("%-9s %8s %10s %10s %8s %14s %12s %12s %8s\n", "build", "clients", "packets/s", "median ms",
+    std::printf("%-9s %8s %10s %10s %8s %14s %13s %12s %8s\n", "build", "clients", "packets/s", "median ms",
                 "p99 ms", "cpu ms/packet", "idle cpu ms/s", "peak RSS MB", "dropped");
     for (const Build &build : builds) {
         if (!measureBuild(build, clientCounts, inFlight))
