@@ -4,12 +4,12 @@
 #include "common/RegistryStore.h"
 #include "server/core/ServerSettingNames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <cstdio>
-#include <unistd.h>
 
 using namespace quellmark;
 using namespace quellmark::pellador;
@@ -23,7 +23,13 @@ QString procFile(qint64 pid, const char *name)
 
 } // namespace
 
-ServerProcess::ServerProcess()
+QString ServerProcess::thisBuild()
+{
+    return qEnvironmentVariable("BENCH_PELLADOR", QStringLiteral(PELLADOR_PROGRAM));
+}
+
+ServerProcess::ServerProcess(const QString &program)
+    : m_program(program)
 {
     qputenv("QUELLMARK_REGISTRY", m_dir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
     m_clientPort = freeTcpPort();
@@ -58,7 +64,7 @@ bool ServerProcess::start()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(qEnvironmentVariable("BENCH_PELLADOR", QStringLiteral(PELLADOR_PROGRAM)), {});
+    m_process.start(m_program, {});
     if (m_process.waitForStarted(10000)) {
         for (int attempt = 0; attempt < 100; ++attempt) {
             QTcpSocket probe;
@@ -80,14 +86,18 @@ void ServerProcess::stop()
     m_process.waitForFinished(20000);
 }
 
+// The scheduler's own count of each thread's time on a processor, in nanoseconds: user and
+// system times move in whole clock ticks, too coarse for a few seconds of an idle server.
 double ServerProcess::cpuSeconds() const
 {
-    QFile stat(procFile(m_process.processId(), "stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    // Fields after the command name, which ends with ")": utime and stime are 12th and 13th.
-    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    const QDir tasks(procFile(m_process.processId(), "task"));
+    double nanoseconds = 0;
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            nanoseconds += schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return nanoseconds / 1e9;
 }
 
 long ServerProcess::peakKilobytes() const

@@ -6,11 +6,13 @@
 
 // The real Pellador in its own program directory and store, on free ports, with the
 // engine as its feed, room for 500 clients, all of them from one address, and its status page.
-// BENCH_PELLADOR names another build of the program to run instead.
 class ServerProcess
 {
 public:
-    ServerProcess();
+    // The program this benchmark was built with, or the build BENCH_PELLADOR names.
+    static QString thisBuild();
+
+    explicit ServerProcess(const QString &program = thisBuild());
     ~ServerProcess();
 
     // False, with a line on standard error, when it does not take clients.
@@ -29,6 +31,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_program;
     QProcess m_process;
     quint16 m_clientPort = 0;
     quint16 m_feedPort = 0;

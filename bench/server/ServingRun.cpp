@@ -77,3 +77,14 @@ ServingFigures measureServing(ServerProcess &server, int clients, long inFlight)
     figures.connected = swarm.connected();
     return figures;
 }
+
+double measureIdleCpu(ServerProcess &server, int clients)
+{
+    ClientSwarm swarm(server.clientPort(), clients);
+    swarm.settle();
+    const double cpuAtStart = server.cpuSeconds();
+    const auto start = Clock::now();
+    while (milliseconds(Clock::now() - start) < IdleMeasureSeconds * 1000)
+        swarm.poll(10, [](long) {});
+    return (server.cpuSeconds() - cpuAtStart) * 1000 / (milliseconds(Clock::now() - start) / 1000);
+}

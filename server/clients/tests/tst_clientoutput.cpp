@@ -3,9 +3,12 @@
 #include "server/testsupport/FeedPackets.h"
 #include "tests/support/FreePorts.h"
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -95,6 +98,20 @@ QByteArray writeUntilSomethingWaits(ClientOutput &output, int &block)
     return written;
 }
 
+// How often the event loop goes to sleep while it runs for that long: once per event, or
+// without end when something keeps it busy.
+int sleepsWithin(int milliseconds)
+{
+    int sleeps = 0;
+    QEventLoop loop;
+    const QMetaObject::Connection counting = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&sleeps] { ++sleeps; });
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(counting);
+    return sleeps;
+}
+
 } // namespace
 
 class ClientOutputTest : public QObject
@@ -142,6 +159,23 @@ private slots:
         const QByteArray later = packet(++block);
         QVERIFY(output->write(later, limit));
         QCOMPARE(connection.readAll(later.size()), later);
+    }
+
+    // Once what waited has gone, a socket with room to spare is no longer watched, so the
+    // event loop of an idle server sleeps between its ticks instead of spinning.
+    void everythingPassedOn_eventLoopSleeps()
+    {
+        NarrowConnection connection;
+        ClientOutput *output = connection.output();
+        QVERIFY(output);
+        int block = 0;
+        const QByteArray written = writeUntilSomethingWaits(*output, block);
+        QVERIFY(output->unsent() > 0);
+        QCOMPARE(connection.readAll(written.size()), written);
+        QCOMPARE(output->unsent(), 0);
+
+        const int sleeps = sleepsWithin(200);
+        QVERIFY2(sleeps <= 5, qPrintable(QStringLiteral("the event loop woke %1 times").arg(sleeps)));
     }
 };
 
