@@ -53,13 +53,13 @@ private slots:
         QVERIFY2(printed.contains(output.toUtf8()), printed.constData());
     }
 
-    void headless_isReadyForSystemd_andEndsTheFeedWhenStopped_data()
+    void headless_isReadyForSystemd_aloneInItsDirectory_andEndsTheFeedWhenStopped_data()
     {
         QTest::addColumn<QStringList>("launcher");
         QTest::newRow("by the service manager") << QStringList{};
         QTest::newRow("by the launcher") << QStringList{"QmStart"};
     }
-    void headless_isReadyForSystemd_andEndsTheFeedWhenStopped()
+    void headless_isReadyForSystemd_aloneInItsDirectory_andEndsTheFeedWhenStopped()
     {
         QFETCH(QStringList, launcher);
         TestEnvironment env;
@@ -91,6 +91,15 @@ private slots:
                                   messages.contains("STATUS=Receiving on " + line.farEnd.toUtf8()
                                                     + " at 9600 baud: 0 products written, 0 damaged packets, loss 0%")),
                                  5000);
+
+        // One Drumlake per program directory: a second start ends at once.
+        QProcess second;
+        second.setProcessEnvironment(bareProgramEnvironment());
+        second.start(QStringLiteral(DRUMLAKE_PROGRAM),
+                     {"--headless", "--program-dir", env.path("drumlake"), "--registry", env.storePath()});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(second.readAllStandardError().contains("Drumlake Is Already Running"), "no refusal");
 
         process.terminate();
         QVERIFY(process.waitForFinished(20000));
