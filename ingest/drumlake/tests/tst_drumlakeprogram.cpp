@@ -1,6 +1,7 @@
 #include "common/status/tests/HttpExchange.h"
 #include "common/wire/FeedDatagram.h"
 #include "ingest/drumlake/DrumlakeProgram.h"
+#include "ingest/drumlake/DrumlakeStatus.h"
 #include "ingest/drumlake/ReceivePort.h"
 #include "ingest/drumlake/tests/DrumlakeStation.h"
 #include "ingest/receive/Receiver.h"
@@ -145,6 +146,29 @@ private slots:
                                         "drumlake_line_open 1"}),
                  QByteArrayList{});
         QVERIFY(program.serviceStatus().contains("1 products written, 1 damaged packets, loss 33%"));
+    }
+
+    // The page as a browser shows it: the line, the counts, the product coming in and the plots.
+    void statusPage_rendersTheFiguresInABrowser()
+    {
+        if (!browserInstalled())
+            QSKIP("Chromium is not installed: the page is not rendered (apt-get install chromium)");
+        DrumlakeStation station;
+        DrumlakeProgram program(station.env.programDir());
+        QVERIFY(program.start());
+        station.send(b(1) + b(2) + damaged(a(1)) + a(2));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(station.product(NameB)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.receiver().inAssembly().size(), 1, 5000);
+
+        const QByteArray dom = renderedPage(DrumlakeStatus(program), "drumlake-status.png");
+        QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
+        QVERIFY(dom.contains("<th>State</th><td class=\"\">Open</td>"));
+        QVERIFY(dom.contains("<th>Damaged packets</th><td class=\"number\">1</td>"));
+        QVERIFY(dom.contains("<th>Loss (%)</th><td class=\"number\">25</td>"));
+        QVERIFY(dom.contains("<td class=\"\">" + NameA.toLatin1() + "</td><td class=\"\">1/3</td>"));
+        QVERIFY(dom.contains("<td class=\"\">" + NameB.toLatin1() + "</td>"));
+        for (const char *series : {"products", "loss"})
+            QVERIFY2(dom.contains(QByteArray("data-series=\"") + series + "\""), series);
     }
 };
 
