@@ -8,6 +8,12 @@
 
 namespace quellmark {
 
+namespace {
+
+const QLatin1String LauncherArgument("QmStart");
+
+} // namespace
+
 ProgramCommandLine::ProgramCommandLine(QString programName, QString description, const char *programDirVariable)
     : m_programName(std::move(programName))
     , m_description(std::move(description))
@@ -46,13 +52,17 @@ std::optional<int> ProgramCommandLine::read(int argc, char *argv[])
             << " --help' for the options.\n";
         return 2;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << m_programName << ": unexpected argument '" << parser.positionalArguments().constFirst()
+    const QStringList positional = parser.positionalArguments();
+    m_launcherStarted = m_launcherArgumentAccepted && positional == QStringList{QString(LauncherArgument)};
+    if (!positional.isEmpty() && !m_launcherStarted) {
+        err << m_programName << ": unexpected argument '" << positional.constFirst()
             << "'\nTry '" << m_programName.toLower() << " --help' for the options.\n";
         return 2;
     }
     if (parser.isSet(help)) {
-        out << "Usage: " << m_programName.toLower() << " [options]\n" << m_description << "\n\nOptions:\n";
+        out << "Usage: " << m_programName.toLower() << " [options]"
+            << (m_launcherArgumentAccepted ? QStringLiteral(" [%1]").arg(LauncherArgument) : QString()) << '\n'
+            << m_description << "\n\nOptions:\n";
         for (const QCommandLineOption &option : {help, version, headless, programDir, registry}) {
             QString names = QStringLiteral("--") + option.names().constLast();
             if (option.names().size() > 1)
@@ -61,6 +71,9 @@ std::optional<int> ProgramCommandLine::read(int argc, char *argv[])
                 names += u' ' + option.valueName();
             out << "  " << names.leftJustified(22) << ' ' << option.description() << '\n';
         }
+        if (m_launcherArgumentAccepted)
+            out << "  " << QString(LauncherArgument).leftJustified(22)
+                << " Started by the engine's launcher: the window starts minimised.\n";
         return 0;
     }
     if (parser.isSet(version)) {

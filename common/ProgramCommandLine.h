@@ -21,11 +21,18 @@ public:
 
     bool headless() const { return m_headless; }
 
+    // Accepts the engine's launcher argument "QmStart" as the only positional argument.
+    void acceptLauncherArgument() { m_launcherArgumentAccepted = true; }
+    // The program was started with "QmStart".
+    bool launcherStarted() const { return m_launcherStarted; }
+
 private:
     QString m_programName;
     QString m_description;
     const char *m_programDirVariable;
     bool m_headless = false;
+    bool m_launcherArgumentAccepted = false;
+    bool m_launcherStarted = false;
 };
 
 } // namespace quellmark

@@ -17,9 +17,10 @@ deb=$(ls "$work"/out/*.deb)
 echo "built $(basename "$deb")"
 
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/kestrova ./usr/bin/pellador \
+for path in ./usr/bin/kestrova ./usr/bin/pellador ./usr/bin/drumlake \
             ./usr/share/quellmark/FillFile.txt ./usr/share/quellmark/KvMorse.txt \
             ./usr/lib/systemd/system/kestrova.service ./usr/lib/systemd/system/pellador.service \
+            ./usr/lib/systemd/system/drumlake.service ./usr/share/man/man1/drumlake.1 \
             ./usr/lib/tmpfiles.d/quellmark.conf ./etc/quellmark/registry.ini \
             ./usr/share/doc/quellmark/copyright ./usr/share/doc/quellmark/changelog.Debian.gz \
             ./usr/share/doc/quellmark/README.md.gz ./usr/share/doc/quellmark/configuration.md.gz \
@@ -62,13 +63,17 @@ if grep -nvE '^[[:space:]]*(;.*|#.*|\[Software\])?$' "$root/etc/quellmark/regist
 fi
 grep -q "^d /var/lib/kestrova/QmData/RxFiles 2775 quellmark quellmark" "$root/usr/lib/tmpfiles.d/quellmark.conf" \
     || fail "the ingest directory is not made writable by the group"
-for unit in kestrova pellador; do
+for unit in kestrova pellador drumlake; do
     grep -qx "RuntimeDirectoryMode=0700" "$root/usr/lib/systemd/system/$unit.service" \
         || fail "$unit.service gives its runtime directory a mode Qt refuses"
 done
+# Drumlake reads the receiver's serial port and reports to systemd like the engine.
+for line in Type=notify SupplementaryGroups=dialout WatchdogSec=30; do
+    grep -qx "$line" "$root/usr/lib/systemd/system/drumlake.service" || fail "drumlake.service lacks $line"
+done
 
 if command -v systemd-analyze >/dev/null; then
-    for unit in kestrova pellador; do
+    for unit in kestrova pellador drumlake; do
         # The units name /usr/bin paths: verify them against the extracted tree.
         sed "s|/usr/bin/|$root/usr/bin/|g" "$root/usr/lib/systemd/system/$unit.service" \
             >"$work/$unit.service"
@@ -79,7 +84,7 @@ if command -v systemd-analyze >/dev/null; then
             fail "systemd-analyze verify reported on $unit.service"
         fi
     done
-    echo "systemd-analyze verify: both units clean"
+    echo "systemd-analyze verify: every unit clean"
 else
     echo "SKIP: systemd-analyze is not installed; units not verified"
 fi
@@ -119,3 +124,4 @@ run_and_stop() {
 }
 run_and_stop kestrova KvLog.txt
 run_and_stop pellador BBLog.txt
+run_and_stop drumlake DlLog.txt

@@ -1,9 +1,11 @@
 #!/bin/bash
-# Builds the two programs (installing what is missing) and starts the relay on a demo station in
+# Builds the programs (installing what is missing) and starts the relay on a demo station in
 # demo/: program directories and a settings store of its own, and a pseudo-terminal pair from
 # socat standing in for serial port 1. The engine feeds the ByteBlaster server over UDP; what it
-# transmits on the serial line is captured in demo/serial-capture.bin. Only Kestrova and Pellador
-# are built: the test programs and benchmarks build with scripts/run-tests.sh.
+# transmits on the serial line is captured in demo/serial-capture.bin. With --receiving-station,
+# Drumlake also reads a receiver's line (a second pair, serial port 2) into the engine's ingest
+# directory. Only Kestrova, Pellador and Drumlake are built: the test programs and benchmarks
+# build with scripts/run-tests.sh.
 # Stop with Ctrl+C.
 set -euo pipefail
 
@@ -15,6 +17,8 @@ COMMAND_PORT=11999
 FEED_PORT=9510
 ENGINE_STATUS_PORT=8090
 SERVER_STATUS_PORT=8091
+DRUMLAKE_STATUS_PORT=8092
+RECEIVING=""
 BUILD_MODE=""
 
 usage() {
@@ -25,8 +29,11 @@ Usage: scripts/run-relay.sh [options]
   --feed-port N           UDP port of the feed from the engine to the server (default $FEED_PORT)
   --engine-status-port N  the engine's status page (default $ENGINE_STATUS_PORT)
   --server-status-port N  the server's status page (default $SERVER_STATUS_PORT)
+  --receiving-station     also run Drumlake, which reads a receiver on serial port 2
+                          (demo/receiver) into the engine's ingest directory
+  --drumlake-status-port N  Drumlake's status page (default $DRUMLAKE_STATUS_PORT)
   --build-dir DIR         build directory (default build/, or the variable BUILD_DIR)
-  --build-only            build the two programs and stop
+  --build-only            build the programs and stop
   --dry-run               configure, show the build command, and stop
   --help                  show this text
 EOF
@@ -50,6 +57,8 @@ while [ $# -gt 0 ]; do
         --feed-port) FEED_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
         --engine-status-port) ENGINE_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
         --server-status-port) SERVER_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
+        --drumlake-status-port) DRUMLAKE_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
+        --receiving-station) RECEIVING=1; shift ;;
         --build-dir) BUILD=${2:?--build-dir needs a directory}; shift 2 ;;
         --build-only) BUILD_MODE=build-only; shift ;;
         --dry-run) BUILD_MODE=dry-run; shift ;;
@@ -77,7 +86,8 @@ port_taken() {  # tcp|udp port
 taken=""
 for entry in "tcp $CLIENT_PORT --client-port" "tcp $COMMAND_PORT --command-port" \
              "udp $FEED_PORT --feed-port" "tcp $ENGINE_STATUS_PORT --engine-status-port" \
-             "tcp $SERVER_STATUS_PORT --server-status-port"; do
+             "tcp $SERVER_STATUS_PORT --server-status-port" \
+             ${RECEIVING:+"tcp $DRUMLAKE_STATUS_PORT --drumlake-status-port"}; do
     set -- $entry
     if port_taken "$1" "$2"; then
         echo "Port $2 ($1) is already in use on this machine: choose another with $3." >&2
@@ -117,6 +127,17 @@ set_value 'Quellmark\Pellador\Settings\UdpPort' "$FEED_PORT"
 set_value 'Quellmark\Pellador\Settings\TCPPort' "$CLIENT_PORT"
 set_value 'Quellmark\Pellador\Settings\CommandPort' "$COMMAND_PORT"
 set_value 'Quellmark\Pellador\Settings\StatusPort' "$SERVER_STATUS_PORT"
+if [ -n "$RECEIVING" ]; then
+    # Drumlake reads the receiver on port 2 and fills the engine's ingest directory; the engine
+    # feeds the server, so Drumlake does not.
+    export DRUMLAKE_DIR="$DEMO/drumlake"
+    mkdir -p "$DRUMLAKE_DIR"
+    set_value 'Quellmark\Halvane\Ports\COM2' "$DEMO/receiver-far"
+    set_value 'Quellmark\Drumlake\Settings\ComPort' 2
+    set_value 'Quellmark\Drumlake\Settings\IngestPath' "$KESTROVA_DIR/QmData/RxFiles"
+    set_value 'Quellmark\Drumlake\Settings\PacketHost' False
+    set_value 'Quellmark\Drumlake\Settings\StatusPort' "$DRUMLAKE_STATUS_PORT"
+fi
 
 cp -n "$BUILD"/engine/core/*.txt "$KESTROVA_DIR"/ 2>/dev/null || true
 # A demo station sends every product it receives at priority 5.
@@ -138,9 +159,12 @@ rm -f "$DEMO/ttyS0" "$DEMO/ttyS0-far"
 socat pty,raw,echo=0,link="$DEMO/ttyS0" pty,raw,echo=0,link="$DEMO/ttyS0-far" &
 SOCAT=$!
 SERVER=""
+DRUMLAKE=""
+RECEIVER_LINE=""
 cleanup() {
+    [ -n "$DRUMLAKE" ] && kill -TERM "$DRUMLAKE" 2>/dev/null && wait "$DRUMLAKE" 2>/dev/null
     [ -n "$SERVER" ] && kill -TERM "$SERVER" 2>/dev/null && wait "$SERVER" 2>/dev/null
-    kill "$SOCAT" 2>/dev/null || true
+    kill "$SOCAT" $RECEIVER_LINE 2>/dev/null || true
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -151,10 +175,23 @@ cat "$DEMO/ttyS0-far" >> "$DEMO/serial-capture.bin" 2>/dev/null &
 "$BUILD/server/Pellador" &
 SERVER=$!
 
+if [ -n "$RECEIVING" ]; then
+    rm -f "$DEMO/receiver" "$DEMO/receiver-far"
+    socat pty,raw,echo=0,link="$DEMO/receiver" pty,raw,echo=0,link="$DEMO/receiver-far" &
+    RECEIVER_LINE=$!
+    while [ ! -e "$DEMO/receiver-far" ]; do sleep 0.1; done
+    "$BUILD/ingest/drumlake/Drumlake" &
+    DRUMLAKE=$!
+fi
+
 echo "Engine program directory: $KESTROVA_DIR"
 echo "Drop product files into:   $KESTROVA_DIR/QmData/RxFiles"
 echo "Activity logs:             $KESTROVA_DIR/KvLog.txt, $PELLADOR_DIR/BBLog.txt"
 echo "ByteBlaster clients:       connect to port $CLIENT_PORT"
 echo "Feed (engine to server):   UDP port $FEED_PORT; server command port $COMMAND_PORT"
 echo "Status pages:              http://127.0.0.1:$ENGINE_STATUS_PORT/ (engine), http://127.0.0.1:$SERVER_STATUS_PORT/ (server)"
+if [ -n "$RECEIVING" ]; then
+    echo "Receiver's line:           write a packet stream to $DEMO/receiver (serial port 2)"
+    echo "Drumlake:                  log $DRUMLAKE_DIR/DlLog.txt, status page http://127.0.0.1:$DRUMLAKE_STATUS_PORT/"
+fi
 "$BUILD/engine/core/Kestrova"

@@ -8,7 +8,7 @@
 #include "engine/schedule/EngineDuties.h"
 #include "engine/core/EngineStatus.h"
 #include "engine/core/EngineWindow.h"
-#include "engine/output/FeedSender.h"
+#include "common/wire/FeedSender.h"
 #include "engine/queues/FileCompression.h"
 #include "engine/core/MainTick.h"
 #include "engine/output/SerialComPort.h"

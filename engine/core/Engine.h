@@ -14,6 +14,7 @@
 
 namespace quellmark { class StatusListener; }
 namespace quellmark { class ErrorDisplay; }
+namespace quellmark { class FeedSender; }
 
 namespace quellmark::kestrova {
 
@@ -30,7 +31,6 @@ class QueueState;
 class Schedule;
 class EngineWindow;
 class EngineStatus;
-class FeedSender;
 class FolderPurger;
 class IngestLauncher;
 class MainTick;

@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/schedule/IdentificationCountdown.h"
-#include "engine/output/FeedSender.h"
+#include "common/wire/FeedSender.h"
 #include "engine/core/MainTick.h"
 #include "engine/output/TransmitTimeLimit.h"
 #include "common/status/MetricsText.h"

@@ -7,7 +7,7 @@
 #include "engine/schedule/IdentificationCountdown.h"
 #include "common/ErrorReport.h"
 #include "common/wire/FeedDatagram.h"
-#include "engine/output/FeedSender.h"
+#include "common/wire/FeedSender.h"
 #include "engine/queues/IngestScan.h"
 #include "common/LabelBoard.h"
 #include "engine/config/MainLabels.h"

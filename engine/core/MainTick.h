@@ -6,12 +6,12 @@
 
 #include <optional>
 
+namespace quellmark { class FeedSender; }
 namespace quellmark { class LabelBoard; }
 
 namespace quellmark::kestrova {
 
 class ActivityIndicator;
-class FeedSender;
 struct EngineConfig;
 class IdentificationCountdown;
 class IngestScan;

@@ -4,7 +4,7 @@
 #include "engine/output/OutputErrors.h"
 #include "common/RegistryStore.h"
 #include "common/RunTimeError.h"
-#include "engine/config/SettingNames.h"
+#include "common/SerialDevice.h"
 #include "common/SystemErrors.h"
 
 #include <QDeadlineTimer>
@@ -75,8 +75,7 @@ QString SerialComPort::deviceForPort(int portNumber)
     if (portNumber < 1)
         throw RunTimeError(OutputErrors::InvalidPortNumber, QStringLiteral("Invalid Port Number"), SourceName);
     RegistryStore store;
-    return store.read(StoreKeys::Ports, QStringLiteral("COM%1").arg(portNumber),
-                      QStringLiteral("/dev/ttyS%1").arg(portNumber - 1));
+    return serialDeviceForPort(store, portNumber);
 }
 
 void SerialComPort::openPort(const PortConfiguration &configuration, bool requestToSend, bool dataTerminalReady)

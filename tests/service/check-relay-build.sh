@@ -1,5 +1,5 @@
 #!/bin/bash
-# The relay command on a fresh checkout builds the two programs it runs and no test program or
+# The relay command on a fresh checkout builds the three programs it runs and no test program or
 # benchmark. Cheap: the checkout's files are copied to a new directory and the relay command's
 # dry run configures a new build directory and shows its build command; CMake's own target
 # graph then says what that command builds. Nothing is compiled.
@@ -30,17 +30,17 @@ fi
 
 command_line=$(sed -n 's/^Would run: //p' "$work/dry-run.log")
 [ -n "$command_line" ] || { cat "$work/dry-run.log" >&2; fail "the dry run showed no build command"; }
-grep -Eq -- "^cmake --build $build( -j[0-9]+)? --target Kestrova Pellador$" <<<"$command_line" \
+grep -Eq -- "^cmake --build $build( -j[0-9]+)? --target Kestrova Pellador Drumlake$" <<<"$command_line" \
     || fail "the relay command would run: $command_line"
 
-# Every target the two programs need, from the dependency graph CMake writes.
+# Every target the programs need, from the dependency graph CMake writes.
 cmake --graphviz="$work/graph/targets.dot" "$build" >/dev/null
 needed=$(awk -F'"' '
     $2 ~ /^node[0-9]+$/ && $3 ~ /^ \[ label = $/ { label[$2] = $4 }
     $2 ~ /^node[0-9]+$/ && $3 == " -> " { edges[$2] = edges[$2] " " $4 }
     END {
         for (node in label)
-            if (label[node] == "Kestrova" || label[node] == "Pellador") queue[++last] = node
+            if (label[node] == "Kestrova" || label[node] == "Pellador" || label[node] == "Drumlake") queue[++last] = node
         for (i = 1; i <= last; ++i) {
             if (seen[queue[i]]++) continue
             print label[queue[i]]
@@ -48,9 +48,9 @@ needed=$(awk -F'"' '
             for (j = 1; j <= n; ++j) queue[++last] = next_nodes[j]
         }
     }' "$work/graph/targets.dot" | sort)
-grep -qx Kestrova <<<"$needed" && grep -qx Pellador <<<"$needed" \
+grep -qx Kestrova <<<"$needed" && grep -qx Pellador <<<"$needed" && grep -qx Drumlake <<<"$needed" \
     || fail "the target graph lacks the programs: $needed"
 if grep -E "^(tst_|bench_)|testsupport" <<<"$needed" >&2; then
-    fail "building the two programs would build the test programs or benchmarks above"
+    fail "building the programs would build the test programs or benchmarks above"
 fi
-echo "the relay command builds Kestrova and Pellador with $(wc -l <<<"$needed") targets, no test program or benchmark"
+echo "the relay command builds Kestrova, Pellador and Drumlake with $(wc -l <<<"$needed") targets, no test program or benchmark"

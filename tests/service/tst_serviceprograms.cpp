@@ -1,5 +1,6 @@
 #include "server/testsupport/ByteBlasterClient.h"
 #include "tests/support/FreePorts.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/service/NotifySocket.h"
 #include "tests/support/PseudoTerminalPair.h"
 #include "common/wire/RegistryKeys.h"
@@ -30,14 +31,7 @@ class ServiceProgramsTest : public QObject
 private:
     // No display, no platform choice, no program directory or store from the environment:
     // only what the command line says counts.
-    static QProcessEnvironment bareEnvironment()
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "KESTROVA_DIR", "PELLADOR_DIR",
-                                 "QUELLMARK_REGISTRY", "NOTIFY_SOCKET", "WATCHDOG_USEC"})
-            environment.remove(QString::fromLatin1(name));
-        return environment;
-    }
+    static QProcessEnvironment bareEnvironment() { return bareProgramEnvironment(); }
 
     static QStringList headlessArguments(const TestEnvironment &env, const QString &dir)
     {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QTimeZone>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -63,6 +64,60 @@ inline QByteArray text(qsizetype size, char seed = 'A')
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char(seed + i % 23);
     return bytes;
+}
+
+// Two products whose blocks the tests interleave: A has three blocks, B two.
+inline const QString NameA = QStringLiteral("ZFPOAXNE.TXT");
+inline const QByteArray ProductA = text(2500, 'A');
+inline const QString NameB = QStringLiteral("WFUSFOCA.TXT");
+inline const QByteArray ProductB = text(1500, 'a');
+
+inline QByteArray a(qint32 n, const QDateTime &date = sentAt(), qint32 total = 0)
+{
+    return packet(NameA, ProductA, n, date, total);
+}
+
+inline QByteArray b(qint32 n)
+{
+    return packet(NameB, ProductB, n);
+}
+
+// The packet with one data byte changed, as line noise leaves it.
+inline QByteArray damaged(QByteArray packet)
+{
+    packet[300] = char(packet.at(300) ^ 0x10);
+    return packet;
+}
+
+inline QByteArray le16(quint16 value)
+{
+    QByteArray bytes(2, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+inline QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A stored (uncompressed) archive of one member, laid out as zip tools write it. Its end
+// record closes with the comment length, two NUL bytes when there is no comment.
+inline QByteArray zipArchive(const QByteArray &member, const QByteArray &comment = {})
+{
+    const QByteArray name = "A.TXT";
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(member.constData()), uInt(member.size())));
+    const QByteArray local = QByteArray("PK\x03\x04", 4) + le16(10) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc)
+        + le32(quint32(member.size())) + le32(quint32(member.size())) + le16(quint16(name.size())) + le16(0) + name
+        + member;
+    const QByteArray central = QByteArray("PK\x01\x02", 4) + le16(20) + le16(10) + le16(0) + le16(0) + le16(0)
+        + le16(0) + le32(crc) + le32(quint32(member.size())) + le32(quint32(member.size()))
+        + le16(quint16(name.size())) + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(0) + name;
+    const QByteArray end = QByteArray("PK\x05\x06", 4) + le16(0) + le16(0) + le16(1) + le16(1)
+        + le32(quint32(central.size())) + le32(quint32(local.size())) + le16(quint16(comment.size())) + comment;
+    return local + central + end;
 }
 
 } // namespace PacketStream

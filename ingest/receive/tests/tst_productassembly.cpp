@@ -7,23 +7,14 @@
 
 using namespace quellmark;
 using namespace quellmark::ingest;
+using PacketStream::a;
+using PacketStream::b;
+using PacketStream::NameA;
+using PacketStream::NameB;
+using PacketStream::ProductA;
+using PacketStream::ProductB;
 
 namespace {
-
-const QString NameA = QStringLiteral("ZFPOAXNE.TXT");
-const QByteArray ProductA = PacketStream::text(2500, 'A');
-const QString NameB = QStringLiteral("WFUSFOCA.TXT");
-const QByteArray ProductB = PacketStream::text(1500, 'a');
-
-QByteArray a(qint32 n, const QDateTime &date = PacketStream::sentAt(), qint32 total = 0)
-{
-    return PacketStream::packet(NameA, ProductA, n, date, total);
-}
-
-QByteArray b(qint32 n)
-{
-    return PacketStream::packet(NameB, ProductB, n);
-}
 
 // Assembly fed from real packet bytes, recording what it completes and logs.
 struct Harness

@@ -1,13 +1,12 @@
 #include "common/wire/EmwinPacket.h"
+#include "ingest/receive/tests/PacketStream.h"
 #include "ingest/receive/ProductTrimming.h"
 
 #include <QTest>
-#include <QtEndian>
-
-#include <zlib.h>
 
 using namespace quellmark;
 using namespace quellmark::ingest;
+using PacketStream::zipArchive;
 
 namespace {
 
@@ -15,37 +14,6 @@ QByteArray padded(const QByteArray &product)
 {
     const qsizetype blocks = EmwinPacket::blockTotal(product.size());
     return product + QByteArray(blocks * EmwinPacket::BlockSize - product.size(), '\0');
-}
-
-QByteArray le16(quint16 value)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-// A stored (uncompressed) archive of one member, laid out as zip tools write it. Its end
-// record closes with the comment length, two NUL bytes when there is no comment.
-QByteArray zipArchive(const QByteArray &member, const QByteArray &comment = {})
-{
-    const QByteArray name = "A.TXT";
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(member.constData()), uInt(member.size())));
-    const QByteArray local = QByteArray("PK\x03\x04", 4) + le16(10) + le16(0) + le16(0) + le16(0) + le16(0) + le32(crc)
-        + le32(quint32(member.size())) + le32(quint32(member.size())) + le16(quint16(name.size())) + le16(0) + name
-        + member;
-    const QByteArray central = QByteArray("PK\x01\x02", 4) + le16(20) + le16(10) + le16(0) + le16(0) + le16(0)
-        + le16(0) + le32(crc) + le32(quint32(member.size())) + le32(quint32(member.size()))
-        + le16(quint16(name.size())) + le16(0) + le16(0) + le16(0) + le16(0) + le32(0) + le32(0) + name;
-    const QByteArray end = QByteArray("PK\x05\x06", 4) + le16(0) + le16(0) + le16(1) + le16(1)
-        + le32(quint32(central.size())) + le32(quint32(local.size())) + le16(quint16(comment.size())) + comment;
-    return local + central + end;
 }
 
 } // namespace

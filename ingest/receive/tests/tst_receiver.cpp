@@ -9,31 +9,13 @@
 
 using namespace quellmark;
 using namespace quellmark::ingest;
-
-namespace {
-
-const QString NameA = QStringLiteral("ZFPOAXNE.TXT");
-const QByteArray ProductA = PacketStream::text(2500, 'A');
-const QString NameB = QStringLiteral("WFUSFOCA.TXT");
-const QByteArray ProductB = PacketStream::text(1500, 'a');
-
-QByteArray a(qint32 n)
-{
-    return PacketStream::packet(NameA, ProductA, n);
-}
-
-QByteArray b(qint32 n)
-{
-    return PacketStream::packet(NameB, ProductB, n);
-}
-
-QByteArray damaged(QByteArray packet)
-{
-    packet[300] = char(packet.at(300) ^ 0x10);
-    return packet;
-}
-
-} // namespace
+using PacketStream::a;
+using PacketStream::b;
+using PacketStream::damaged;
+using PacketStream::NameA;
+using PacketStream::NameB;
+using PacketStream::ProductA;
+using PacketStream::ProductB;
 
 class ReceiverTest : public QObject
 {

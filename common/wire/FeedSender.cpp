@@ -1,13 +1,11 @@
-#include "engine/output/FeedSender.h"
+#include "common/wire/FeedSender.h"
 
-#include "common/wire/FeedDatagram.h"
-#include "engine/output/OutputErrors.h"
 #include "common/RunTimeError.h"
 #include "common/SystemErrors.h"
 
 #include <QVariant>
 
-namespace quellmark::kestrova {
+namespace quellmark {
 
 namespace {
 
@@ -25,7 +23,7 @@ void FeedSender::activate(const QString &remoteHost, quint16 remotePort)
     deactivate();
     QHostAddress address;
     if (!address.setAddress(remoteHost.trimmed()))
-        throw RunTimeError(OutputErrors::InvalidPropertyValue,
+        throw RunTimeError(InvalidAddressError,
                            QStringLiteral("Invalid remote host address: ") + remoteHost, SourceName);
     const QHostAddress local =
         address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4;
@@ -46,6 +44,11 @@ void FeedSender::sendPacket(int sequence, const QByteArray &packet)
     send(FeedDatagram::forPacket(sequence, packet));
 }
 
+void FeedSender::sendDatagram(const FeedDatagram::Datagram &datagram)
+{
+    send(FeedDatagram::build(datagram));
+}
+
 void FeedSender::sendEndOfFeed()
 {
     send(FeedDatagram::endOfFeed());
@@ -59,10 +62,10 @@ int FeedSender::typeOfService()
 void FeedSender::send(const QByteArray &datagram)
 {
     if (!isActive())
-        throw RunTimeError(OutputErrors::PortNotOpen, QStringLiteral("The packet feed is not active"), SourceName);
+        throw RunTimeError(NotActiveError, QStringLiteral("The packet feed is not active"), SourceName);
     if (m_socket.writeDatagram(datagram, m_remoteHost, m_remotePort) != datagram.size())
         throw RunTimeError(SystemErrors::DeviceIo, m_socket.errorString(), SourceName);
     ++m_datagramsSent;
 }
 
-} // namespace quellmark::kestrova
+} // namespace quellmark

@@ -1,13 +1,11 @@
-#include "engine/output/FeedSender.h"
-#include "engine/output/tests/OutputTestSupport.h"
 #include "common/RunTimeError.h"
+#include "common/wire/FeedSender.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
 
 using namespace quellmark;
-using namespace quellmark::kestrova;
 
 class FeedSenderTest : public QObject
 {
@@ -16,8 +14,9 @@ class FeedSenderTest : public QObject
 private:
     static QByteArray blockSeven()
     {
-        return expectedPacket(QStringLiteral("/PFZFPSFOAL.TXT/PN 7    /PT 9    /CS 0     /FD3/2/2026 3:04:05 PM"),
-                              QByteArray(1024, '\0'));
+        return QByteArray(6, '\0')
+            + QByteArray("/PFZFPSFOAL.TXT/PN 7    /PT 9    /CS 0     /FD3/2/2026 3:04:05 PM").leftJustified(78, ' ')
+            + "\r\n" + QByteArray(1024, '\0') + QByteArray(6, '\0');
     }
 
     static QList<QByteArray> receiveAll(QUdpSocket &receiver, int count)
@@ -57,6 +56,17 @@ private slots:
 
         QCOMPARE(receiveAll(receiver, 3),
                  (QList<QByteArray>{"R0007" + blockSeven(), "R0008" + blockSeven(), "E0000"}));
+    }
+
+    void sender_carriesAnIngestProgramsLetterAndLossDigits()
+    {
+        QUdpSocket receiver;
+        QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
+        FeedSender sender;
+        sender.activate(QStringLiteral("127.0.0.1"), receiver.localPort());
+        sender.sendDatagram({'S', 4, 60, blockSeven()});
+        QCOMPARE(receiveAll(receiver, 1), QList<QByteArray>{"S0460" + blockSeven()});
+        QCOMPARE(sender.datagramsSent(), 1);
     }
 
     void sender_inactive_throwsInsteadOfSending()

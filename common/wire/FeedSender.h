@@ -1,12 +1,14 @@
 #pragma once
 
+#include "common/wire/FeedDatagram.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QUdpSocket>
 
-namespace quellmark::kestrova {
+namespace quellmark {
 
-// The engine's end of the packet feed: sends feed datagrams to the configured server
+// A feeding program's end of the packet feed: sends feed datagrams to the configured server
 // address and never reads. Failures throw RunTimeError for the caller's handler.
 class FeedSender : public QObject
 {
@@ -14,6 +16,9 @@ class FeedSender : public QObject
 
 public:
     static constexpr int TypeOfService = 68;
+    // The numbers the socket control reports these failures with.
+    static constexpr int InvalidAddressError = 380;
+    static constexpr int NotActiveError = 8018;
 
     explicit FeedSender(QObject *parent = nullptr);
 
@@ -22,7 +27,9 @@ public:
     void deactivate();
     bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }
 
+    // The engine's datagram: source "R", loss "00".
     void sendPacket(int sequence, const QByteArray &packet);
+    void sendDatagram(const FeedDatagram::Datagram &datagram);
     // Datagrams the socket took since start-up.
     qint64 datagramsSent() const { return m_datagramsSent; }
     void sendEndOfFeed();
@@ -39,4 +46,4 @@ private:
     qint64 m_datagramsSent = 0;
 };
 
-} // namespace quellmark::kestrova
+} // namespace quellmark

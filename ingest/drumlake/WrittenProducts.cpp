@@ -1,0 +1,25 @@
+#include "ingest/drumlake/WrittenProducts.h"
+
+#include "common/Clock.h"
+
+namespace quellmark::drumlake {
+
+void WrittenProducts::note(const QString &name)
+{
+    const QDateTime now = Clock::current().now();
+    if (now.date() != m_day) {
+        m_day = now.date();
+        m_count = 0;
+    }
+    ++m_count;
+    m_last.prepend({name, now});
+    if (m_last.size() > Kept)
+        m_last.removeLast();
+}
+
+int WrittenProducts::today() const
+{
+    return Clock::current().now().date() == m_day ? m_count : 0;
+}
+
+} // namespace quellmark::drumlake
