@@ -62,6 +62,7 @@ bool DrumlakeProgram::start()
         emit changed();
     });
     connect(m_receiver.get(), &ingest::Receiver::packetReceived, this, &DrumlakeProgram::forward);
+    m_receiver->resumeSpool();
 
     if (m_settings.PacketHost) {
         try {
@@ -121,6 +122,7 @@ void DrumlakeProgram::stop()
         }
         m_feed.deactivate();
     }
+    m_receiver->keepWaiting();
     WriteLog(title(), QStringLiteral("Program Stopped"));
 }
 

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +20,15 @@ namespace {
 const QString Source = QStringLiteral("WriteProduct");
 // Staging files in the ingest directory are hidden, which the engine's scan passes over.
 const QString HiddenPattern = QStringLiteral(".rx-XXXXXX");
-const QString SpoolPattern = QStringLiteral("rx-XXXXXX");
+// In the spool the staging file keeps the product's name, so that a product still waiting
+// at shutdown can be written at the next start, and a number that keeps the order in which
+// one run staged its products. The random part comes last, where a name cannot hold it.
+const QRegularExpression SpooledName(QStringLiteral("^rx-(\\d{10})-(.+)-[A-Za-z0-9]{6}$"));
+
+QString spoolPattern(qint64 number, const QString &name)
+{
+    return QStringLiteral("rx-%1-%2-XXXXXX").arg(number, 10, 10, QChar(u'0')).arg(name);
+}
 
 QString withCopyNumber(const QString &name, int k)
 {
@@ -59,7 +70,7 @@ ProductWriter::ProductWriter(QString ingestPath, QString spoolPath, ReceiveLog l
 ProductWriter::~ProductWriter()
 {
     for (const Pending &pending : std::as_const(m_pending)) {
-        if (!pending.staged.isEmpty())
+        if (!pending.staged.isEmpty() && !inSpool(pending.staged))
             QFile::remove(pending.staged);
     }
 }
@@ -81,6 +92,52 @@ void ProductWriter::write(const AssembledProduct &product)
     m_pending << Pending{product, {}};
     if (!m_retryScheduled)
         writePending();
+}
+
+void ProductWriter::resumeSpool()
+{
+    if (m_spoolPath.isEmpty())
+        return;
+    QFileInfoList files = QDir(m_spoolPath).entryInfoList({QStringLiteral("rx-*")}, QDir::Files);
+    // In the order staged: runs follow each other in time, and within a run the number counts.
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return std::pair(a.metadataChangeTime(), a.fileName()) < std::pair(b.metadataChangeTime(), b.fileName());
+    });
+    qsizetype found = 0;
+    for (const QFileInfo &info : std::as_const(files)) {
+        const QRegularExpressionMatch match = SpooledName.match(info.fileName());
+        QFile file(info.filePath());
+        if (!match.hasMatch() || !isPlainFileName(match.captured(2)) || !file.open(QIODevice::ReadOnly))
+            continue;
+        m_pending << Pending{{match.captured(2), info.lastModified().toUTC(), file.readAll()}, info.filePath()};
+        ++found;
+    }
+    if (found == 0)
+        return;
+    m_log(Source, QStringLiteral("%1 products from the last run wait in %2").arg(found).arg(m_spoolPath));
+    if (!m_retryScheduled)
+        writePending();
+}
+
+void ProductWriter::keepWaiting()
+{
+    QStringList lost;
+    for (Pending &pending : m_pending) {
+        if (!pending.staged.isEmpty() && inSpool(pending.staged))
+            continue;
+        if (!pending.staged.isEmpty())
+            QFile::remove(pending.staged);
+        QString error;
+        pending.staged = stageInSpool(pending.product, &error);
+        if (pending.staged.isEmpty())
+            lost << pending.product.name;
+    }
+    const qsizetype kept = m_pending.size() - lost.size();
+    if (kept > 0)
+        m_log(Source, QStringLiteral("%1 products wait in %2 for the next start").arg(kept).arg(m_spoolPath));
+    if (!lost.isEmpty())
+        m_log(Source, QStringLiteral("Lost at shutdown, no spool to keep them: %1").arg(lost.join(QStringLiteral(", "))));
+    m_pending.clear();
 }
 
 // In order: a product that cannot be written holds back the ones after it, so that they
@@ -112,15 +169,16 @@ void ProductWriter::writePending()
 // The path written, or an empty one and the reason.
 QString ProductWriter::deliver(Pending &pending, QString *error)
 {
+    // A staging file someone cleared away is written again.
+    if (!pending.staged.isEmpty() && !QFileInfo::exists(pending.staged))
+        pending.staged.clear();
+    // Staged in the spool even while the ingest directory is away, so that a shutdown keeps it.
+    if (pending.staged.isEmpty())
+        pending.staged = stageInSpool(pending.product, error);
     if (!QFileInfo(m_ingestPath).isDir()) {
         *error = QStringLiteral("no such directory");
         return {};
     }
-    // A staging file someone cleared away is written again.
-    if (!pending.staged.isEmpty() && !QFileInfo::exists(pending.staged))
-        pending.staged.clear();
-    if (pending.staged.isEmpty() && !m_spoolPath.isEmpty() && QDir().mkpath(m_spoolPath))
-        pending.staged = stage(pending.product, m_spoolPath, SpoolPattern, error);
     if (pending.staged.isEmpty())
         pending.staged = stage(pending.product, m_ingestPath, HiddenPattern, error);
     if (pending.staged.isEmpty())
@@ -166,6 +224,19 @@ QString ProductWriter::stage(const AssembledProduct &product, const QString &dir
     }
     file.setAutoRemove(false);
     return file.fileName();
+}
+
+// An empty path when there is no spool or it cannot be written.
+QString ProductWriter::stageInSpool(const AssembledProduct &product, QString *error)
+{
+    if (m_spoolPath.isEmpty() || !QDir().mkpath(m_spoolPath))
+        return {};
+    return stage(product, m_spoolPath, spoolPattern(++m_staged, product.name), error);
+}
+
+bool ProductWriter::inSpool(const QString &path) const
+{
+    return !m_spoolPath.isEmpty() && QFileInfo(path).absolutePath() == QDir(m_spoolPath).absolutePath();
 }
 
 void ProductWriter::scheduleRetry()

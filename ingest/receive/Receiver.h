@@ -31,6 +31,10 @@ public:
     explicit Receiver(const ReceiveSettings &settings, ReceiveLog log = activityLog(), QObject *parent = nullptr);
 
     void feed(const QByteArray &bytes);
+    // At start-up, after connecting: writes what the last run left in the spool.
+    void resumeSpool() { m_writer.resumeSpool(); }
+    // At shutdown: keeps products waiting for the ingest directory in the spool.
+    void keepWaiting() { m_writer.keepWaiting(); }
 
     // Damaged frames among the last 100, 0 to 99.
     int lossPercent() const { return m_loss.percent(); }

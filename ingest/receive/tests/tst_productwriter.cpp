@@ -154,6 +154,44 @@ private slots:
                                           QStringLiteral("WriteProduct: Wrote SECOND.TXT, 6 bytes")}));
     }
 
+    // Products still waiting at shutdown are kept in the spool and written at the next start,
+    // in order, with their bytes and dates; a spool with nothing of ours is left alone.
+    void waitingAtShutdown_writtenAtNextStart()
+    {
+        QVERIFY(QDir(ingest).removeRecursively());
+        {
+            ProductWriter writer = makeWriter();
+            for (const QString &name : {QStringLiteral("ZULU.TXT"), QStringLiteral("ALPHA.TXT"), QStringLiteral("FXXXXXXX.TXT")})
+                writer.write(product(name, name.toLatin1()));
+            writer.keepWaiting();
+        }
+        QCOMPARE(log.last(), QStringLiteral("WriteProduct: 3 products wait in %1 for the next start").arg(spool));
+        QVERIFY(QFile(QDir(spool).filePath(QStringLiteral("rx-stray"))).open(QIODevice::WriteOnly));
+
+        QVERIFY(QDir().mkpath(ingest));
+        log.clear();
+        ProductWriter next = makeWriter();
+        next.resumeSpool();
+        QCOMPARE(log, (QStringList{QStringLiteral("WriteProduct: 3 products from the last run wait in %1").arg(spool),
+                                   QStringLiteral("WriteProduct: Wrote ZULU.TXT, 8 bytes"),
+                                   QStringLiteral("WriteProduct: Wrote ALPHA.TXT, 9 bytes"),
+                                   QStringLiteral("WriteProduct: Wrote FXXXXXXX.TXT, 12 bytes")}));
+        const QString alpha = QDir(ingest).filePath(QStringLiteral("ALPHA.TXT"));
+        QCOMPARE(readFile(alpha), QByteArray("ALPHA.TXT"));
+        QCOMPARE(QFileInfo(alpha).lastModified().toUTC(), Sent);
+        QCOMPARE(QDir(spool).entryList(QDir::Files), QStringList{QStringLiteral("rx-stray")});
+    }
+    void waitingAtShutdown_withoutSpool_namesWhatIsLost()
+    {
+        QVERIFY(QDir(ingest).removeRecursively());
+        ProductWriter writer = makeWriter(QString());
+        writer.write(product(QStringLiteral("A.TXT"), "a"));
+        writer.write(product(QStringLiteral("B.TXT"), "b"));
+        writer.keepWaiting();
+        QCOMPARE(log.last(), QStringLiteral("WriteProduct: Lost at shutdown, no spool to keep them: A.TXT, B.TXT"));
+        QCOMPARE(writer.waiting(), 0);
+    }
+
     // A spool on another file system cannot be renamed from: the product is staged as a
     // hidden file in the ingest directory instead, and still appears in one step.
     void spoolOnAnotherFileSystem_stillWritesInOneStep()
