@@ -92,14 +92,10 @@ private slots:
     // logged and left, and nothing partial or fill reaches the ingest directory.
     void stream_becomesProducts()
     {
-        ReceiveSettings receive;
-        receive.ingestPath = env->path(QStringLiteral("RxFiles"));
-        receive.spoolPath = env->path(QStringLiteral("RxSpool"));
-        QVERIFY(QDir().mkpath(receive.ingestPath));
-        Receiver receiver(receive, recorder());
         StandInUpstream upstream;
         servers->setConfigured(upstream.entry());
         start();
+        Receiver receiver(receiveSettings(), recorder());
         connect(connection.get(), &UpstreamConnection::plainReceived, &receiver, &Receiver::feed);
         QVERIFY(upstream.waitForLink());
 
@@ -109,17 +105,35 @@ private slots:
         for (qsizetype at = 0; at < stream.size(); at += 777)
             upstream.send(stream.mid(at, 777));
         QTRY_COMPARE(receiver.counts().productsWritten, 2);
-        const QDir ingest(receive.ingestPath);
+        const QDir ingest(receiveSettings().ingestPath);
         QCOMPARE(ingest.entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{NameB, NameA}));
-        QCOMPARE(readFile(ingest.filePath(NameA)), ProductA);
-        QCOMPARE(readFile(ingest.filePath(NameB)), ProductB);
-        QCOMPARE(QFileInfo(ingest.filePath(NameA)).lastModified().toUTC(), PacketStream::sentAt());
-        QCOMPARE(QFileInfo(ingest.filePath(NameB)).lastModified().toUTC(), PacketStream::sentAt());
+        verifyProduct(NameA, ProductA);
+        verifyProduct(NameB, ProductB);
         QCOMPARE(receiver.counts().damagedPackets, 1);
         QCOMPARE(connection->status().state, UpstreamState::Receiving);
         QCOMPARE(log.filter(QStringLiteral("Upstream: ")),
                  QStringList{QStringLiteral("Upstream: Receiving from %1").arg(upstream.entry())});
         QVERIFY(log.contains(QStringLiteral("Receive: Damaged packet ZFPOAXNE.TXT 2/3 checksum")));
+    }
+
+    // Half a packet, then a reset: the product completes from the next server, written once.
+    void resetInsideProduct_completesFromTheNextServer()
+    {
+        StandInUpstream first;
+        StandInUpstream next;
+        servers->setConfigured(first.entry() + u'|' + next.entry());
+        start();
+        Receiver receiver(receiveSettings(), recorder());
+        connect(connection.get(), &UpstreamConnection::plainReceived, &receiver, &Receiver::feed);
+        QVERIFY(first.waitForLink());
+        first.send(blockOf(NameA, 1) + blockOf(NameA, 2).left(500));
+        QTRY_COMPARE(receiver.counts().goodPackets, 1);
+        first.resetLink();
+        QVERIFY(next.waitForLink());
+        next.send(blockOf(NameA, 2) + blockOf(NameA, 3) + blockOf(NameA, 3));
+        QTRY_COMPARE(receiver.counts().productsWritten, 1);
+        QCOMPARE(QDir(receiveSettings().ingestPath).entryList(QDir::Files | QDir::Hidden), QStringList{NameA});
+        verifyProduct(NameA, ProductA);
     }
 
     // A server list names another server; when the first goes away, the learnt one serves.
@@ -244,10 +258,23 @@ private:
         connection->start();
     }
 
-    static QByteArray readFile(const QString &path)
+    ReceiveSettings receiveSettings() const
     {
+        ReceiveSettings receive;
+        receive.ingestPath = env->path(QStringLiteral("RxFiles"));
+        receive.spoolPath = env->path(QStringLiteral("RxSpool"));
+        QDir().mkpath(receive.ingestPath);
+        return receive;
+    }
+
+    // The product's file holds its bytes and carries the date of its packets.
+    void verifyProduct(const QString &name, const QByteArray &product) const
+    {
+        const QString path = QDir(receiveSettings().ingestPath).filePath(name);
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), product);
+        QCOMPARE(QFileInfo(path).lastModified().toUTC(), PacketStream::sentAt());
     }
 
     ReceiveLog recorder()
