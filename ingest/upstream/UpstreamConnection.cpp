@@ -49,7 +49,8 @@ void UpstreamConnection::stop()
 
 UpstreamStatus UpstreamConnection::status() const
 {
-    return {m_state, m_state == UpstreamState::Waiting ? QString() : m_current.text(), m_servers.inOrder(),
+    const bool betweenServers = m_state == UpstreamState::Waiting || m_state == UpstreamState::Stopped;
+    return {m_state, betweenServers ? QString() : m_current.text(), m_servers.inOrder(),
             m_state == UpstreamState::Waiting ? m_pauseSeconds : 0};
 }
 

@@ -25,7 +25,7 @@ enum class UpstreamState {
 struct UpstreamStatus
 {
     UpstreamState state = UpstreamState::Stopped;
-    QString server; // "host:port" of the server connected or tried; empty while waiting
+    QString server; // "host:port" of the server connected or tried; empty while waiting or stopped
     QList<UpstreamServer> known; // in the order they are tried
     int pauseSeconds = 0; // while waiting: the length of this pause
 };

@@ -232,6 +232,7 @@ private slots:
         for (const int pause : {5, 10, 20, 40, 80, 120, 120}) {
             QTRY_COMPARE(connection->status().state, UpstreamState::Waiting);
             QCOMPARE(connection->status().pauseSeconds, pause);
+            QCOMPARE(connection->status().server, QString());
             env->clock.advance(pause * 1000 - 1);
             QCOMPARE(connection->status().state, UpstreamState::Waiting);
             env->clock.advance(1);
@@ -248,6 +249,7 @@ private slots:
         QTRY_COMPARE(connection->status().state, UpstreamState::Receiving);
         connection->stop();
         QCOMPARE(connection->status().state, UpstreamState::Stopped);
+        QCOMPARE(connection->status().server, QString());
         QTRY_VERIFY(!serving.hasLink());
     }
 
