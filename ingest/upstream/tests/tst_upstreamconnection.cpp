@@ -3,6 +3,7 @@
 #include "ingest/upstream/ByteInversion.h"
 #include "ingest/upstream/UpstreamConnection.h"
 #include "ingest/upstream/testsupport/StandInUpstream.h"
+#include "server/clients/ClientIdentification.h"
 #include "tests/support/FreePorts.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -74,6 +75,12 @@ private slots:
         start();
         QVERIFY(upstream.waitForReceived(logon().size()));
         QCOMPARE(upstream.received(), logon());
+        // Our own server reads the logon with the e-mail address as the client's identity.
+        const QByteArray decoded = invertedBytes(upstream.received());
+        QVERIFY(pellador::ClientIdentification::isComplete(decoded));
+        const pellador::ClientIdentification identification(decoded);
+        QVERIFY(identification.valid);
+        QCOMPARE(identification.identity, Email);
         QCOMPARE(connection->status().state, UpstreamState::LoggedOn);
         QCOMPARE(connection->status().server, upstream.entry());
 
