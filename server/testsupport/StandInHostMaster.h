@@ -1,12 +1,11 @@
 #pragma once
 
+#include "tests/support/LoopbackPeer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace quellmark::pellador {
 
@@ -25,41 +24,38 @@ public:
 
     explicit StandInHostMaster(QObject *parent = nullptr);
 
-    quint16 port() const { return m_port; }
-    void setBehaviour(Behaviour behaviour) { m_behaviour = behaviour; }
+    quint16 port() const { return m_peer.port(); }
+    void setBehaviour(Behaviour behaviour);
     // Every read from the link that holds the question gets the reply.
     void answer(const QByteArray &question, const QByteArray &reply);
 
-    int linksTaken() const { return m_linksTaken; }
+    int linksTaken() const { return m_peer.linksTaken(); }
     // True once a link is up (or, with a count, once that many have been taken).
-    bool waitForLink(int count = 1);
-    QTcpSocket *link() const { return m_link; }
+    bool waitForLink(int count = 1) { return m_peer.waitForLink(count); }
+    QTcpSocket *link() const { return m_peer.link(); }
 
     // Everything the links have sent since the last clear.
     QByteArray received() const { return m_received; }
     bool waitForReceived(const QByteArray &text);
     void clearReceived() { m_received.clear(); }
 
-    void send(const QByteArray &message);
-    void closeLink();
+    void send(const QByteArray &message) { m_peer.send(message); }
+    void closeLink() { m_peer.closeLink(); }
     // The host master goes off-line: no new link is accepted.
-    void stopListening() { m_server.close(); }
+    void stopListening() { m_peer.stopListening(); }
     // Back on-line on the same port.
-    bool listenAgain();
+    bool listenAgain() { return m_peer.listenAgain(); }
     // Closes the link with a reset instead of an orderly close.
-    void resetLink();
+    void resetLink() { m_peer.resetLink(); }
 
 private:
-    void takeLinks();
+    void takeLink(QTcpSocket *socket);
     void readLink(QTcpSocket *socket);
 
-    QTcpServer m_server;
-    quint16 m_port = 0;
-    QPointer<QTcpSocket> m_link;
+    LoopbackPeer m_peer;
     Behaviour m_behaviour = Behaviour::Answers;
     QList<QPair<QByteArray, QByteArray>> m_answers;
     QByteArray m_received;
-    int m_linksTaken = 0;
 };
 
 } // namespace quellmark::pellador

@@ -57,6 +57,13 @@ inline QByteArray compressed(const QByteArray &plain, QByteArray zlibData = {})
     return QByteArray(6, '\0') + header + "\r\n" + zlibData + QByteArray(6, '\0');
 }
 
+// The packet with one bit of its block flipped, so that its checksum fails.
+inline QByteArray damaged(QByteArray packet)
+{
+    packet[300] = char(packet.at(300) ^ 0x10);
+    return packet;
+}
+
 // Some text of the given length that ends without NUL bytes.
 inline QByteArray text(qsizetype size, char seed = 'A')
 {
@@ -80,13 +87,6 @@ inline QByteArray a(qint32 n, const QDateTime &date = sentAt(), qint32 total = 0
 inline QByteArray b(qint32 n)
 {
     return packet(NameB, ProductB, n);
-}
-
-// The packet with one data byte changed, as line noise leaves it.
-inline QByteArray damaged(QByteArray packet)
-{
-    packet[300] = char(packet.at(300) ^ 0x10);
-    return packet;
 }
 
 inline QByteArray le16(quint16 value)

@@ -55,7 +55,7 @@ private slots:
     {
         Receiver receiver(settings, recorder());
         QSignalSpy packets(&receiver, &Receiver::packetReceived);
-        receiver.feed(a(1) + damaged(a(2)) + a(3));
+        receiver.feed(a(1) + PacketStream::damaged(a(2)) + a(3));
         QCOMPARE(ingestEntries(), QStringList{});
         QCOMPARE(log, QStringList{QStringLiteral("Receive: Damaged packet ZFPOAXNE.TXT 2/3 checksum")});
         QCOMPARE(packets.size(), 2);
@@ -134,7 +134,7 @@ private slots:
         for (int i = 0; i < good; ++i)
             stream += b(1);
         for (int i = 0; i < bad; ++i)
-            stream += damaged(b(1));
+            stream += PacketStream::damaged(b(1));
         for (int i = 0; i < goodAfter; ++i)
             stream += b(1);
         receiver.feed(stream);
