@@ -1,7 +1,7 @@
 #include "engine/output/ComPort.h"
 
 #include "common/Clock.h"
-#include "engine/output/OutputErrors.h"
+#include "engine/config/OutputErrors.h"
 #include "common/RunTimeError.h"
 #include "common/SystemErrors.h"
 

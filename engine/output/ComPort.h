@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/output/PortConfiguration.h"
+#include "engine/config/PortConfiguration.h"
 
 #include <QByteArray>
 #include <QDateTime>

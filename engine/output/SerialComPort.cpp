@@ -1,7 +1,7 @@
 #include "engine/output/SerialComPort.h"
 
 #include "common/ActivityLog.h"
-#include "engine/output/OutputErrors.h"
+#include "engine/config/OutputErrors.h"
 #include "common/RegistryStore.h"
 #include "common/RunTimeError.h"
 #include "common/SerialDevice.h"

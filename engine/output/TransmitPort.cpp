@@ -7,7 +7,7 @@
 #include "common/ErrorReport.h"
 #include "common/LabelBoard.h"
 #include "engine/config/MainLabels.h"
-#include "engine/output/OutputErrors.h"
+#include "engine/config/OutputErrors.h"
 #include "common/RunMode.h"
 #include "common/RunTimeError.h"
 

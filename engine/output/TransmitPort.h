@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/output/PortSettingsView.h"
+#include "engine/config/PortSettingsView.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "engine/output/PortConfiguration.h"
+#include "engine/config/PortConfiguration.h"
 
-#include "engine/output/OutputErrors.h"
+#include "engine/config/OutputErrors.h"
 #include "common/RunTimeError.h"
 
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 namespace quellmark::kestrova {
 
-// Error numbers of the output devices' own failures; system failures keep the numbers
-// of SystemErrors.
+// Error numbers of the transmit port's own failures, its settings' and its device's; system
+// failures keep the numbers of SystemErrors.
 namespace OutputErrors {
 
 constexpr int InvalidPropertyValue = 380;

@@ -1,7 +1,7 @@
-#include "engine/output/PortSettingsView.h"
+#include "engine/config/PortSettingsView.h"
 
 #include "engine/config/EngineSetupForm.h"
-#include "engine/output/OutputErrors.h"
+#include "engine/config/OutputErrors.h"
 
 #include <algorithm>
 #include <cmath>
