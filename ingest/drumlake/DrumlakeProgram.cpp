@@ -4,7 +4,6 @@
 #include "common/RegistryStore.h"
 #include "common/RunTimeError.h"
 #include "common/status/StatusListener.h"
-#include "common/wire/FeedDatagram.h"
 #include "ingest/drumlake/ReceivePort.h"
 #include "ingest/receive/Receiver.h"
 
@@ -14,12 +13,6 @@
 #include <QTextStream>
 
 namespace quellmark::drumlake {
-
-namespace {
-
-const QString FeedSource = QStringLiteral("UDPPort");
-
-} // namespace
 
 DrumlakeProgram::DrumlakeProgram(const QString &programDir, QObject *parent)
     : QObject(parent)
@@ -61,19 +54,14 @@ bool DrumlakeProgram::start()
         m_written.note(QFileInfo(path).fileName());
         emit changed();
     });
-    connect(m_receiver.get(), &ingest::Receiver::packetReceived, this, &DrumlakeProgram::forward);
+    // Every good packet, in the order it came off the line; the loss digits say how much of the
+    // line was damaged lately.
+    connect(m_receiver.get(), &ingest::Receiver::packetReceived, this,
+            [this](const ingest::ReceivedPacket &packet) { m_feed.send(packet, m_receiver->lossPercent()); });
     m_receiver->resumeSpool();
 
-    if (m_settings.PacketHost) {
-        try {
-            m_feed.activate(m_settings.UdpAddress, m_settings.UdpPort);
-        } catch (const RunTimeError &error) {
-            WriteLog(FeedSource, QStringLiteral("The packet feed to %1 port %2 cannot start: %3")
-                                     .arg(m_settings.UdpAddress)
-                                     .arg(m_settings.UdpPort)
-                                     .arg(error.description));
-        }
-    }
+    if (m_settings.PacketHost)
+        m_feed.start(m_settings.UdpAddress, m_settings.UdpPort);
 
     m_port = std::make_unique<ReceivePort>(m_settings.ComPort, m_settings.comDevice, m_settings.Baud);
     connect(m_port.get(), &ReceivePort::received, this, [this](const QByteArray &bytes) {
@@ -90,22 +78,6 @@ bool DrumlakeProgram::start()
     return true;
 }
 
-// Every good packet, in the order it came off the line; the loss digits say how much of the
-// line was damaged lately.
-void DrumlakeProgram::forward(const ingest::ReceivedPacket &packet)
-{
-    if (!m_feed.isActive())
-        return;
-    try {
-        m_feed.sendDatagram({'S', m_receiver->lossPercent(), m_sequence, packet.packet});
-        m_sequence = FeedDatagram::nextSequence(m_sequence);
-        m_feedFailing = false;
-    } catch (const RunTimeError &error) {
-        if (!std::exchange(m_feedFailing, true))
-            WriteLog(FeedSource, QStringLiteral("Packet not sent to the server: ") + error.description);
-    }
-}
-
 void DrumlakeProgram::stop()
 {
     if (!m_started || m_stopped)
@@ -114,14 +86,7 @@ void DrumlakeProgram::stop()
     m_heartbeat.stop();
     m_statusListener->stop();
     m_port->close();
-    if (m_feed.isActive()) {
-        try {
-            m_feed.sendEndOfFeed();
-        } catch (const RunTimeError &error) {
-            WriteLog(FeedSource, QStringLiteral("End of feed not sent to the server: ") + error.description);
-        }
-        m_feed.deactivate();
-    }
+    m_feed.finish();
     m_receiver->keepWaiting();
     WriteLog(title(), QStringLiteral("Program Stopped"));
 }
