@@ -13,7 +13,7 @@ DrumlakeDisplay DrumlakeDisplay::of(const DrumlakeProgram &program)
     display.line = port.isOpen() ? QStringLiteral("Open")
                                  : QStringLiteral("Not open: ") + port.trouble()
             + (port.retrying() ? QStringLiteral(", retrying") : QString());
-    display.received = ingest::ReceiveFigures{program.receiver(), program.written(), program.settings(), program.feed()}.texts();
+    display.received = program.figures().texts();
     return display;
 }
 

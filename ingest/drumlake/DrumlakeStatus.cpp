@@ -7,15 +7,6 @@
 
 namespace quellmark::drumlake {
 
-namespace {
-
-ingest::ReceiveFigures figuresOf(const DrumlakeProgram &program)
-{
-    return {program.receiver(), program.written(), program.settings(), program.feed()};
-}
-
-} // namespace
-
 QJsonObject DrumlakeStatus::status() const
 {
     const ReceivePort &port = m_program.port();
@@ -28,7 +19,7 @@ QJsonObject DrumlakeStatus::status() const
                      {"open", port.isOpen()},
                      {"trouble", port.trouble()}}},
     };
-    figuresOf(m_program).addStatus(status);
+    m_program.figures().addStatus(status);
     return status;
 }
 
@@ -37,7 +28,7 @@ QByteArray DrumlakeStatus::metrics() const
     MetricsText text;
     text.single("drumlake_line_open", MetricsText::Type::Gauge, "1 while the serial line is open.",
                 m_program.port().isOpen());
-    figuresOf(m_program).addMetrics(text, QStringLiteral("drumlake_"));
+    m_program.figures().addMetrics(text, QStringLiteral("drumlake_"));
     return text.text();
 }
 

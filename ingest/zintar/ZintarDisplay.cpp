@@ -12,7 +12,7 @@ ZintarDisplay ZintarDisplay::of(const ZintarProgram &program)
     display.server = upstream.server.isEmpty() ? QStringLiteral("None") : upstream.server;
     display.state = stateText(upstream.state, upstream.pauseSeconds);
     display.identity = program.settings().Email;
-    display.received = ingest::ReceiveFigures{program.receiver(), program.written(), program.settings(), program.feed()}.texts();
+    display.received = program.figures().texts();
     for (const ingest::UpstreamServer &server : upstream.known)
         display.servers.append(server.text());
     return display;

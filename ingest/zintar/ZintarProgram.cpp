@@ -7,12 +7,9 @@
 #include "common/RunTimeError.h"
 #include "common/status/StatusListener.h"
 #include "common/wire/RegistryKeys.h"
-#include "ingest/receive/Receiver.h"
 #include "ingest/upstream/UpstreamConnection.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace quellmark::zintar {
@@ -55,7 +52,7 @@ ZintarProgram::~ZintarProgram()
 {
     stop();
     m_connection.reset();
-    m_receiver.reset();
+    m_run.reset();
     ActivityLog::install(nullptr);
 }
 
@@ -112,30 +109,14 @@ bool ZintarProgram::start()
                           .arg(ProgramVersion::Major)
                           .arg(ProgramVersion::Minor)
                           .arg(ProgramVersion::Revision));
-    QDir().mkpath(m_settings.receive.spoolPath);
-
-    m_receiver = std::make_unique<ingest::Receiver>(m_settings.receive);
-    connect(m_receiver.get(), &ingest::Receiver::productWritten, this, [this](const QString &path) {
-        m_written.note(QFileInfo(path).fileName());
-        emit changed();
-    });
-    // Every good packet, in the order it came in; the loss digits say how much of the stream
-    // was damaged lately.
-    connect(m_receiver.get(), &ingest::Receiver::packetReceived, this,
-            [this](const ingest::ReceivedPacket &packet) { m_feed.send(packet, m_receiver->lossPercent()); });
-    m_receiver->resumeSpool();
-
-    if (m_settings.PacketHost)
-        m_feed.start(m_settings.UdpAddress, m_settings.UdpPort);
+    m_run = std::make_unique<ingest::IngestRun>(m_settings, 'I');
+    connect(m_run.get(), &ingest::IngestRun::changed, this, &ZintarProgram::changed);
 
     m_servers.setConfigured(m_settings.Servers);
     m_servers.restoreLearnt(m_settings.learntServers);
     m_connection = std::make_unique<ingest::UpstreamConnection>(
         m_servers, ingest::UpstreamSettings{m_settings.Email, m_settings.SilenceSeconds});
-    connect(m_connection.get(), &ingest::UpstreamConnection::plainReceived, this, [this](const QByteArray &plain) {
-        m_receiver->feed(plain);
-        emit changed();
-    });
+    connect(m_connection.get(), &ingest::UpstreamConnection::plainReceived, m_run.get(), &ingest::IngestRun::feed);
     // Kept in the store, so that a restart tries them too.
     connect(m_connection.get(), &ingest::UpstreamConnection::learntServersChanged, this, [](const QString &text) {
         try {
@@ -164,8 +145,7 @@ void ZintarProgram::stop()
     m_heartbeat.stop();
     m_statusListener->stop();
     m_connection->stop();
-    m_feed.finish();
-    m_receiver->keepWaiting();
+    m_run->finish();
     WriteLog(title(), QStringLiteral("Program Stopped"));
 }
 
@@ -188,11 +168,11 @@ quint16 ZintarProgram::statusPort() const
 QString ZintarProgram::serviceStatus() const
 {
     const ingest::UpstreamStatus upstream = m_connection->status();
-    const ingest::Receiver::Counts counts = m_receiver->counts();
+    const ingest::Receiver::Counts counts = m_run->receiver().counts();
     const QString received = QStringLiteral("%1 products written, %2 damaged packets, loss %3%")
                                  .arg(counts.productsWritten)
                                  .arg(counts.damagedPackets)
-                                 .arg(m_receiver->lossPercent());
+                                 .arg(m_run->receiver().lossPercent());
     switch (upstream.state) {
     case ingest::UpstreamState::Receiving:
         return QStringLiteral("Receiving from %1: ").arg(upstream.server) + received;

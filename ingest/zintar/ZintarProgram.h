@@ -1,8 +1,7 @@
 #pragma once
 
 #include "common/ActivityLog.h"
-#include "ingest/receive/PacketFeed.h"
-#include "ingest/receive/WrittenProducts.h"
+#include "ingest/receive/IngestRun.h"
 #include "ingest/upstream/UpstreamServerList.h"
 #include "ingest/zintar/ZintarSettings.h"
 #include "ingest/zintar/ZintarStatus.h"
@@ -15,7 +14,6 @@
 namespace quellmark { class StatusListener; }
 
 namespace quellmark::ingest {
-class Receiver;
 class UpstreamConnection;
 struct UpstreamStatus;
 } // namespace quellmark::ingest
@@ -48,10 +46,11 @@ public:
     void requestShutdown();
 
     const ZintarSettings &settings() const { return m_settings; }
-    const ingest::Receiver &receiver() const { return *m_receiver; }
+    const ingest::Receiver &receiver() const { return m_run->receiver(); }
     ingest::UpstreamStatus upstream() const;
-    const ingest::WrittenProducts &written() const { return m_written; }
-    const FeedSender &feed() const { return m_feed.sender(); }
+    const ingest::WrittenProducts &written() const { return m_run->written(); }
+    const FeedSender &feed() const { return m_run->sender(); }
+    ingest::ReceiveFigures figures() const { return m_run->figures(); }
     // Ticks every second while the program runs: the window's refresh and systemd's watchdog.
     const QTimer &heartbeat() const { return m_heartbeat; }
     // The status page's port, 0 while it is off.
@@ -70,11 +69,9 @@ private:
     QString m_programDir;
     ZintarSettings m_settings;
     ActivityLog m_log;
-    std::unique_ptr<ingest::Receiver> m_receiver;
+    std::unique_ptr<ingest::IngestRun> m_run;
     ingest::UpstreamServerList m_servers;
     std::unique_ptr<ingest::UpstreamConnection> m_connection;
-    ingest::PacketFeed m_feed{'I'};
-    ingest::WrittenProducts m_written;
     QTimer m_heartbeat;
     ZintarStatus m_status;
     std::unique_ptr<StatusListener> m_statusListener;

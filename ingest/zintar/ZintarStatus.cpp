@@ -9,15 +9,6 @@
 
 namespace quellmark::zintar {
 
-namespace {
-
-ingest::ReceiveFigures figuresOf(const ZintarProgram &program)
-{
-    return {program.receiver(), program.written(), program.settings(), program.feed()};
-}
-
-} // namespace
-
 QJsonObject ZintarStatus::status() const
 {
     const ingest::UpstreamStatus upstream = m_program.upstream();
@@ -33,7 +24,7 @@ QJsonObject ZintarStatus::status() const
                      {"identity", m_program.settings().Email},
                      {"servers", known}}},
     };
-    figuresOf(m_program).addStatus(status);
+    m_program.figures().addStatus(status);
     return status;
 }
 
@@ -44,7 +35,7 @@ QByteArray ZintarStatus::metrics() const
                 m_program.upstream().state == ingest::UpstreamState::Receiving);
     text.single("zintar_upstream_servers", MetricsText::Type::Gauge, "Upstream servers known, configured and learnt.",
                 double(m_program.upstream().known.size()));
-    figuresOf(m_program).addMetrics(text, QStringLiteral("zintar_"));
+    m_program.figures().addMetrics(text, QStringLiteral("zintar_"));
     return text.text();
 }
 
