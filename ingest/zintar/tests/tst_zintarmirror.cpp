@@ -74,17 +74,24 @@ private slots:
         QByteArray stream;
         for (int n = 1; n <= 3; ++n)
             stream += PacketStream::a(n);
-        upstream.send(stream);
-
-        // The client sees the upstream's packets, byte-inverted as every server sends.
+        // The client sees the upstream's packets, byte-inverted as every server sends. The
+        // upstream repeats the product, as servers do, until the server has taken its feed.
         QByteArray plain;
-        const auto clientHas = [&](const QByteArray &packet) {
+        const auto clientHasAll = [&] {
             while (client.waitForReadyRead(50))
                 plain += invertedBytes(client.readAll());
-            return plain.contains(packet);
+            for (int n = 1; n <= 3; ++n) {
+                if (!plain.contains(PacketStream::a(n).mid(6)))
+                    return false;
+            }
+            return true;
         };
-        for (int n = 1; n <= 3; ++n)
-            QTRY_VERIFY2_WITH_TIMEOUT(clientHas(PacketStream::a(n).mid(6)), qPrintable(QString::number(n)), 20000);
+        bool received = false;
+        for (int round = 0; round < 15 && !received; ++round) {
+            upstream.send(stream);
+            received = QTest::qWaitFor(clientHasAll, 2000);
+        }
+        QVERIFY2(received, "the client did not get the upstream's packets");
         QTRY_COMPARE_WITH_TIMEOUT(env.readBytes("received/" + PacketStream::NameA), PacketStream::ProductA, 10000);
 
         stop(zintar);
