@@ -5,6 +5,7 @@
 #include "ingest/upstream/ByteInversion.h"
 #include "ingest/upstream/UpstreamConnection.h"
 #include "ingest/zintar/ZintarProgram.h"
+#include "ingest/zintar/ZintarStatus.h"
 #include "ingest/zintar/tests/ZintarStation.h"
 #include "tests/support/FreePorts.h"
 
@@ -192,6 +193,31 @@ private slots:
                                         "zintar_loss_percent 33", "zintar_upstream_receiving 1",
                                         "zintar_upstream_servers 1", "zintar_feed_datagrams_total 2"}),
                  QByteArrayList{});
+    }
+
+    // The page as a browser shows it: the upstream, the counts, the product coming in and the plots.
+    void statusPage_rendersTheFiguresInABrowser()
+    {
+        if (!browserInstalled())
+            QSKIP("Chromium is not installed: the page is not rendered (apt-get install chromium)");
+        ZintarStation station;
+        ZintarProgram program(station.env.programDir());
+        QVERIFY(program.start());
+        QVERIFY(station.upstream.waitForLink());
+        station.upstream.send(b(1) + b(2) + damaged(a(1)) + a(2));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(station.product(NameB)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.receiver().inAssembly().size(), 1, 5000);
+
+        const QByteArray dom = renderedPage(ZintarStatus(program), "zintar-status.png");
+        QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
+        QVERIFY(dom.contains("<th>Server</th><td class=\"\">" + station.upstream.entry().toLatin1() + "</td>"));
+        QVERIFY(dom.contains("<th>State</th><td class=\"\">Receiving</td>"));
+        QVERIFY(dom.contains("<th>Logon identity</th><td class=\"\">" + ZintarStation::email().toLatin1() + "</td>"));
+        QVERIFY(dom.contains("<th>Damaged packets</th><td class=\"number\">1</td>"));
+        QVERIFY(dom.contains("<td class=\"\">" + NameA.toLatin1() + "</td><td class=\"\">1/3</td>"));
+        QVERIFY(dom.contains("<td class=\"\">" + NameB.toLatin1() + "</td>"));
+        for (const char *series : {"packets", "loss"})
+            QVERIFY2(dom.contains(QByteArray("data-series=\"") + series + "\""), series);
     }
 };
 
