@@ -17,10 +17,11 @@ deb=$(ls "$work"/out/*.deb)
 echo "built $(basename "$deb")"
 
 contents=$(dpkg-deb --contents "$deb")
-for path in ./usr/bin/kestrova ./usr/bin/pellador ./usr/bin/drumlake \
+for path in ./usr/bin/kestrova ./usr/bin/pellador ./usr/bin/drumlake ./usr/bin/zintar \
             ./usr/share/quellmark/FillFile.txt ./usr/share/quellmark/KvMorse.txt \
             ./usr/lib/systemd/system/kestrova.service ./usr/lib/systemd/system/pellador.service \
             ./usr/lib/systemd/system/drumlake.service ./usr/share/man/man1/drumlake.1 \
+            ./usr/lib/systemd/system/zintar.service ./usr/share/man/man1/zintar.1 \
             ./usr/lib/tmpfiles.d/quellmark.conf ./etc/quellmark/registry.ini \
             ./usr/share/doc/quellmark/copyright ./usr/share/doc/quellmark/changelog.Debian.gz \
             ./usr/share/doc/quellmark/README.md.gz ./usr/share/doc/quellmark/configuration.md.gz \
@@ -63,7 +64,7 @@ if grep -nvE '^[[:space:]]*(;.*|#.*|\[Software\])?$' "$root/etc/quellmark/regist
 fi
 grep -q "^d /var/lib/kestrova/QmData/RxFiles 2775 quellmark quellmark" "$root/usr/lib/tmpfiles.d/quellmark.conf" \
     || fail "the ingest directory is not made writable by the group"
-for unit in kestrova pellador drumlake; do
+for unit in kestrova pellador drumlake zintar; do
     grep -qx "RuntimeDirectoryMode=0700" "$root/usr/lib/systemd/system/$unit.service" \
         || fail "$unit.service gives its runtime directory a mode Qt refuses"
 done
@@ -71,9 +72,14 @@ done
 for line in Type=notify SupplementaryGroups=dialout WatchdogSec=30; do
     grep -qx "$line" "$root/usr/lib/systemd/system/drumlake.service" || fail "drumlake.service lacks $line"
 done
+# Zintar reports to systemd too, and needs the network but no serial port.
+for line in Type=notify WatchdogSec=30 PrivateDevices=yes; do
+    grep -qx "$line" "$root/usr/lib/systemd/system/zintar.service" || fail "zintar.service lacks $line"
+done
+! grep -q dialout "$root/usr/lib/systemd/system/zintar.service" || fail "zintar.service asks for the dialout group"
 
 if command -v systemd-analyze >/dev/null; then
-    for unit in kestrova pellador drumlake; do
+    for unit in kestrova pellador drumlake zintar; do
         # The units name /usr/bin paths: verify them against the extracted tree.
         sed "s|/usr/bin/|$root/usr/bin/|g" "$root/usr/lib/systemd/system/$unit.service" \
             >"$work/$unit.service"
@@ -100,6 +106,8 @@ Quellmark\\Pellador\\Settings\\CommandPort=$(port)
 Quellmark\\Pellador\\Settings\\HostMasterPort=$(port)
 Quellmark\\Pellador\\Settings\\UdpPort=$(port)
 Quellmark\\Kestrova\\Settings\\PacketHost=True
+Quellmark\\Zintar\\Settings\\Servers=127.0.0.1:$(port)
+Quellmark\\Zintar\\Settings\\Email=check@package.example
 INI
 
 run_and_stop() {
@@ -125,3 +133,4 @@ run_and_stop() {
 run_and_stop kestrova KvLog.txt
 run_and_stop pellador BBLog.txt
 run_and_stop drumlake DlLog.txt
+run_and_stop zintar ZtLog.txt

@@ -4,8 +4,10 @@
 # socat standing in for serial port 1. The engine feeds the ByteBlaster server over UDP; what it
 # transmits on the serial line is captured in demo/serial-capture.bin. With --receiving-station,
 # Drumlake also reads a receiver's line (a second pair, serial port 2) into the engine's ingest
-# directory. Only Kestrova, Pellador and Drumlake are built: the test programs and benchmarks
-# build with scripts/run-tests.sh.
+# directory. With --mirror, the station has no radio: Zintar logs on to the upstream ByteBlaster
+# servers named and feeds the server, which serves their packets to its own clients. Only
+# Kestrova, Pellador, Drumlake and Zintar are built: the test programs and benchmarks build with
+# scripts/run-tests.sh.
 # Stop with Ctrl+C.
 set -euo pipefail
 
@@ -18,7 +20,10 @@ FEED_PORT=9510
 ENGINE_STATUS_PORT=8090
 SERVER_STATUS_PORT=8091
 DRUMLAKE_STATUS_PORT=8092
+ZINTAR_STATUS_PORT=8093
 RECEIVING=""
+MIRROR=""
+EMAIL="${USER:-relay}@$(hostname)"
 BUILD_MODE=""
 
 usage() {
@@ -32,6 +37,10 @@ Usage: scripts/run-relay.sh [options]
   --receiving-station     also run Drumlake, which reads a receiver on serial port 2
                           (demo/receiver) into the engine's ingest directory
   --drumlake-status-port N  Drumlake's status page (default $DRUMLAKE_STATUS_PORT)
+  --mirror HOST:PORT[,...]  run a mirror server instead: Zintar receives from these upstream
+                          ByteBlaster servers (IPv6 in brackets) and feeds the server; no engine
+  --email ADDRESS         the identity Zintar logs on with (default $EMAIL)
+  --zintar-status-port N  Zintar's status page (default $ZINTAR_STATUS_PORT)
   --build-dir DIR         build directory (default build/, or the variable BUILD_DIR)
   --build-only            build the programs and stop
   --dry-run               configure, show the build command, and stop
@@ -58,7 +67,10 @@ while [ $# -gt 0 ]; do
         --engine-status-port) ENGINE_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
         --server-status-port) SERVER_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
         --drumlake-status-port) DRUMLAKE_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
+        --zintar-status-port) ZINTAR_STATUS_PORT=$(port_value "$1" "${2-}"); shift 2 ;;
         --receiving-station) RECEIVING=1; shift ;;
+        --mirror) MIRROR=${2:?--mirror needs host:port entries separated by commas}; shift 2 ;;
+        --email) EMAIL=${2:?--email needs an address}; shift 2 ;;
         --build-dir) BUILD=${2:?--build-dir needs a directory}; shift 2 ;;
         --build-only) BUILD_MODE=build-only; shift ;;
         --dry-run) BUILD_MODE=dry-run; shift ;;
@@ -72,6 +84,10 @@ if [ "$BUILD_MODE" = dry-run ]; then
 fi
 "$ROOT/scripts/setup.sh" --programs "$BUILD"
 [ "$BUILD_MODE" = build-only ] && exit 0
+if [ -n "$MIRROR" ] && [ -n "$RECEIVING" ]; then
+    echo "--mirror and --receiving-station are two different stations: choose one." >&2
+    exit 2
+fi
 
 # A port another program holds would stay closed to the demo while this banner showed it.
 port_taken() {  # tcp|udp port
@@ -87,7 +103,8 @@ taken=""
 for entry in "tcp $CLIENT_PORT --client-port" "tcp $COMMAND_PORT --command-port" \
              "udp $FEED_PORT --feed-port" "tcp $ENGINE_STATUS_PORT --engine-status-port" \
              "tcp $SERVER_STATUS_PORT --server-status-port" \
-             ${RECEIVING:+"tcp $DRUMLAKE_STATUS_PORT --drumlake-status-port"}; do
+             ${RECEIVING:+"tcp $DRUMLAKE_STATUS_PORT --drumlake-status-port"} \
+             ${MIRROR:+"tcp $ZINTAR_STATUS_PORT --zintar-status-port"}; do
     set -- $entry
     if port_taken "$1" "$2"; then
         echo "Port $2 ($1) is already in use on this machine: choose another with $3." >&2
@@ -139,6 +156,21 @@ if [ -n "$RECEIVING" ]; then
     set_value 'Quellmark\Drumlake\Settings\StatusPort' "$DRUMLAKE_STATUS_PORT"
 fi
 
+set_value 'Quellmark\Halvane\Shared\PacketHost' False
+if [ -n "$MIRROR" ]; then
+    # Zintar feeds the server with the upstream's packets; the engine does not run.
+    export ZINTAR_DIR="$DEMO/zintar"
+    mkdir -p "$ZINTAR_DIR"
+    set_value 'Quellmark\Kestrova\Settings\PacketHost' 0
+    set_value 'Quellmark\Halvane\Shared\PacketHost' True
+    set_value 'Quellmark\Zintar\Settings\Servers' "${MIRROR//,/|}"
+    set_value 'Quellmark\Zintar\Settings\Email' "$EMAIL"
+    set_value 'Quellmark\Zintar\Settings\IngestPath' "$KESTROVA_DIR/QmData/RxFiles"
+    set_value 'Quellmark\Zintar\Settings\UdpAddress' 127.0.0.1
+    set_value 'Quellmark\Zintar\Settings\UdpPort' "$FEED_PORT"
+    set_value 'Quellmark\Zintar\Settings\StatusPort' "$ZINTAR_STATUS_PORT"
+fi
+
 cp -n "$BUILD"/engine/core/*.txt "$KESTROVA_DIR"/ 2>/dev/null || true
 # A demo station sends every product it receives at priority 5.
 [ -f "$KESTROVA_DIR/KvList4.txt" ] || printf '*\r\n' > "$KESTROVA_DIR/KvList4.txt"
@@ -153,6 +185,20 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$DEMO/runtime"
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
+if [ -n "$MIRROR" ]; then
+    "$BUILD/server/Pellador" &
+    SERVER=$!
+    trap 'kill -TERM "$SERVER" 2>/dev/null && wait "$SERVER" 2>/dev/null' EXIT
+    trap 'exit 130' INT TERM
+    echo "Mirror of:                 ${MIRROR//,/ } (logon identity $EMAIL)"
+    echo "Products also written to:  $KESTROVA_DIR/QmData/RxFiles"
+    echo "Activity logs:             $ZINTAR_DIR/ZtLog.txt, $PELLADOR_DIR/BBLog.txt"
+    echo "ByteBlaster clients:       connect to port $CLIENT_PORT"
+    echo "Status pages:              http://127.0.0.1:$ZINTAR_STATUS_PORT/ (Zintar), http://127.0.0.1:$SERVER_STATUS_PORT/ (server)"
+    "$BUILD/ingest/zintar/Zintar"
+    exit 0
 fi
 
 rm -f "$DEMO/ttyS0" "$DEMO/ttyS0-far"

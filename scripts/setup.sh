@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build needs (when missing), then configures and builds.
 # Usage: scripts/setup.sh [--programs] [--dry-run] [build-dir] [extra cmake arguments...]
-#   --programs  only what the programs need: their packages, and only Kestrova, Pellador and
-#               Drumlake built (with the libraries they link), no test program or benchmark
+#   --programs  only what the programs need: their packages, and only Kestrova, Pellador,
+#               Drumlake and Zintar built (with the libraries they link), no test program or benchmark
 #   --dry-run   configure, then show the build command instead of running it
 set -eu
 
@@ -33,7 +33,7 @@ command -v ccache >/dev/null 2>&1 && LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo $LAUNCHER "$@"
 
 TARGETS=""
-[ -n "$PROGRAMS_ONLY" ] && TARGETS="--target Kestrova Pellador Drumlake"
+[ -n "$PROGRAMS_ONLY" ] && TARGETS="--target Kestrova Pellador Drumlake Zintar"
 set -- cmake --build "$BUILD" -j"$(nproc)" $TARGETS
 if [ -n "$DRY_RUN" ]; then
     echo "Would run: $*"

@@ -12,6 +12,7 @@ inline const QString KestrovaScreen = FamilyFolder + QStringLiteral("\\Kestrova\
 inline const QString PelladorSettings = FamilyFolder + QStringLiteral("\\Pellador\\Settings");
 inline const QString PelladorScreen = FamilyFolder + QStringLiteral("\\Pellador\\Screen");
 inline const QString DrumlakeSettings = FamilyFolder + QStringLiteral("\\Drumlake\\Settings");
+inline const QString ZintarSettings = FamilyFolder + QStringLiteral("\\Zintar\\Settings");
 inline const QString HalvaneShared = FamilyFolder + QStringLiteral("\\Halvane\\Shared");
 inline const QString HalvanePorts = FamilyFolder + QStringLiteral("\\Halvane\\Ports");
 } // namespace RegistryKeys

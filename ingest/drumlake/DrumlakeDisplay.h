@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ingest/receive/ReceiveFigures.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace quellmark::drumlake {
 
@@ -10,12 +11,9 @@ class DrumlakeProgram;
 // The texts of Drumlake's main window, from the program's typed state.
 struct DrumlakeDisplay
 {
-    QString port;      // "Com Port # 1 (/dev/ttyS0) at 9600 baud"
-    QString line;      // "Open", or why not
-    QString receiving; // the product of the latest block with its blocks in, or "Waiting for packets"
-    QString today;     // products written today
-    QString damage;    // damaged packets and the loss figure
-    QStringList lastProducts;
+    QString port; // "Com Port # 1 (/dev/ttyS0) at 9600 baud"
+    QString line; // "Open", or why not
+    ingest::ReceiveFigures::Texts received;
 
     static DrumlakeDisplay of(const DrumlakeProgram &program);
 };

@@ -4,22 +4,12 @@
 #include "common/RegistryStore.h"
 #include "common/RunTimeError.h"
 #include "common/status/StatusListener.h"
-#include "common/wire/FeedDatagram.h"
 #include "ingest/drumlake/ReceivePort.h"
-#include "ingest/receive/Receiver.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace quellmark::drumlake {
-
-namespace {
-
-const QString FeedSource = QStringLiteral("UDPPort");
-
-} // namespace
 
 DrumlakeProgram::DrumlakeProgram(const QString &programDir, QObject *parent)
     : QObject(parent)
@@ -36,7 +26,7 @@ DrumlakeProgram::DrumlakeProgram(const QString &programDir, QObject *parent)
 DrumlakeProgram::~DrumlakeProgram()
 {
     stop();
-    m_receiver.reset();
+    m_run.reset();
     ActivityLog::install(nullptr);
 }
 
@@ -54,32 +44,11 @@ bool DrumlakeProgram::start()
                           .arg(ProgramVersion::Major)
                           .arg(ProgramVersion::Minor)
                           .arg(ProgramVersion::Revision));
-    QDir().mkpath(m_settings.receive.spoolPath);
-
-    m_receiver = std::make_unique<ingest::Receiver>(m_settings.receive);
-    connect(m_receiver.get(), &ingest::Receiver::productWritten, this, [this](const QString &path) {
-        m_written.note(QFileInfo(path).fileName());
-        emit changed();
-    });
-    connect(m_receiver.get(), &ingest::Receiver::packetReceived, this, &DrumlakeProgram::forward);
-    m_receiver->resumeSpool();
-
-    if (m_settings.PacketHost) {
-        try {
-            m_feed.activate(m_settings.UdpAddress, m_settings.UdpPort);
-        } catch (const RunTimeError &error) {
-            WriteLog(FeedSource, QStringLiteral("The packet feed to %1 port %2 cannot start: %3")
-                                     .arg(m_settings.UdpAddress)
-                                     .arg(m_settings.UdpPort)
-                                     .arg(error.description));
-        }
-    }
+    m_run = std::make_unique<ingest::IngestRun>(m_settings, 'S');
+    connect(m_run.get(), &ingest::IngestRun::changed, this, &DrumlakeProgram::changed);
 
     m_port = std::make_unique<ReceivePort>(m_settings.ComPort, m_settings.comDevice, m_settings.Baud);
-    connect(m_port.get(), &ReceivePort::received, this, [this](const QByteArray &bytes) {
-        m_receiver->feed(bytes);
-        emit changed();
-    });
+    connect(m_port.get(), &ReceivePort::received, m_run.get(), &ingest::IngestRun::feed);
     connect(m_port.get(), &ReceivePort::stateChanged, this, &DrumlakeProgram::changed);
     m_port->open();
 
@@ -90,22 +59,6 @@ bool DrumlakeProgram::start()
     return true;
 }
 
-// Every good packet, in the order it came off the line; the loss digits say how much of the
-// line was damaged lately.
-void DrumlakeProgram::forward(const ingest::ReceivedPacket &packet)
-{
-    if (!m_feed.isActive())
-        return;
-    try {
-        m_feed.sendDatagram({'S', m_receiver->lossPercent(), m_sequence, packet.packet});
-        m_sequence = FeedDatagram::nextSequence(m_sequence);
-        m_feedFailing = false;
-    } catch (const RunTimeError &error) {
-        if (!std::exchange(m_feedFailing, true))
-            WriteLog(FeedSource, QStringLiteral("Packet not sent to the server: ") + error.description);
-    }
-}
-
 void DrumlakeProgram::stop()
 {
     if (!m_started || m_stopped)
@@ -114,15 +67,7 @@ void DrumlakeProgram::stop()
     m_heartbeat.stop();
     m_statusListener->stop();
     m_port->close();
-    if (m_feed.isActive()) {
-        try {
-            m_feed.sendEndOfFeed();
-        } catch (const RunTimeError &error) {
-            WriteLog(FeedSource, QStringLiteral("End of feed not sent to the server: ") + error.description);
-        }
-        m_feed.deactivate();
-    }
-    m_receiver->keepWaiting();
+    m_run->finish();
     WriteLog(title(), QStringLiteral("Program Stopped"));
 }
 
@@ -142,13 +87,13 @@ QString DrumlakeProgram::serviceStatus() const
     if (!m_port->isOpen())
         return QStringLiteral("Serial port %1 not open: %2").arg(m_port->device(), m_port->trouble())
             + (m_port->retrying() ? QStringLiteral(", retrying") : QString());
-    const ingest::Receiver::Counts counts = m_receiver->counts();
+    const ingest::Receiver::Counts counts = m_run->receiver().counts();
     return QStringLiteral("Receiving on %1 at %2 baud: %3 products written, %4 damaged packets, loss %5%")
         .arg(m_port->device())
         .arg(m_port->baud())
         .arg(counts.productsWritten)
         .arg(counts.damagedPackets)
-        .arg(m_receiver->lossPercent());
+        .arg(m_run->receiver().lossPercent());
 }
 
 } // namespace quellmark::drumlake

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "common/ActivityLog.h"
-#include "common/wire/FeedSender.h"
 #include "ingest/drumlake/DrumlakeSettings.h"
 #include "ingest/drumlake/DrumlakeStatus.h"
-#include "ingest/drumlake/WrittenProducts.h"
+#include "ingest/receive/IngestRun.h"
 
 #include <QObject>
 #include <QTimer>
@@ -12,11 +11,6 @@
 #include <memory>
 
 namespace quellmark { class StatusListener; }
-
-namespace quellmark::ingest {
-class Receiver;
-struct ReceivedPacket;
-} // namespace quellmark::ingest
 
 namespace quellmark::drumlake {
 
@@ -48,9 +42,10 @@ public:
 
     const DrumlakeSettings &settings() const { return m_settings; }
     const ReceivePort &port() const { return *m_port; }
-    const ingest::Receiver &receiver() const { return *m_receiver; }
-    const WrittenProducts &written() const { return m_written; }
-    const FeedSender &feed() const { return m_feed; }
+    const ingest::Receiver &receiver() const { return m_run->receiver(); }
+    const ingest::WrittenProducts &written() const { return m_run->written(); }
+    const FeedSender &feed() const { return m_run->sender(); }
+    ingest::ReceiveFigures figures() const { return m_run->figures(); }
     // Ticks every second while the program runs: the window's refresh and systemd's watchdog.
     const QTimer &heartbeat() const { return m_heartbeat; }
     // The status page's port, 0 while it is off.
@@ -63,17 +58,11 @@ signals:
     void changed();
 
 private:
-    void forward(const ingest::ReceivedPacket &packet);
-
     QString m_programDir;
     DrumlakeSettings m_settings;
     ActivityLog m_log;
-    std::unique_ptr<ingest::Receiver> m_receiver;
+    std::unique_ptr<ingest::IngestRun> m_run;
     std::unique_ptr<ReceivePort> m_port;
-    FeedSender m_feed;
-    int m_sequence = 1;
-    bool m_feedFailing = false;
-    WrittenProducts m_written;
     QTimer m_heartbeat;
     DrumlakeStatus m_status;
     std::unique_ptr<StatusListener> m_statusListener;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/status/StatusSettings.h"
-#include "ingest/receive/ReceiveSettings.h"
+#include "ingest/receive/IngestSettings.h"
 
 #include <QString>
 
@@ -11,18 +10,11 @@ namespace quellmark::drumlake {
 
 // Drumlake's settings, typed, as read from the store at start-up. The line is always 8 data
 // bits, no parity, one stop bit.
-struct DrumlakeSettings
+struct DrumlakeSettings : ingest::IngestSettings
 {
     int ComPort = 1;
     QString comDevice; // the device of COM<ComPort> in the family's Ports key
     qint32 Baud = 9600;
-    bool PacketHost = false;
-    QString UdpAddress = QStringLiteral("127.255.255.255");
-    quint16 UdpPort = 9510;
-    qint64 LogSize = 100000;
-    bool LogDaily = false;
-    StatusSettings status;
-    ingest::ReceiveSettings receive;
 
     // programDir: Drumlake's own directory, which holds its spool and, unless the engine
     // names another one, the ingest directory. Throws RunTimeError when the store cannot be read.

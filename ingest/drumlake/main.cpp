@@ -1,69 +1,15 @@
-#include "common/OperatorMessages.h"
-#include "common/ProgramCommandLine.h"
-#include "common/ProgramDirectory.h"
-#include "common/RunMode.h"
-#include "common/SingleInstance.h"
-#include "common/SystemdNotifier.h"
-#include "common/TerminationSignals.h"
-#include "common/ui/MessageBoxPresenter.h"
 #include "ingest/drumlake/DrumlakeProgram.h"
 #include "ingest/drumlake/ui/frmMain.h"
-
-#include <QApplication>
-#include <QTextStream>
-
-#include <memory>
+#include "ingest/receive/ui/RunIngestProgram.h"
 
 using namespace quellmark;
 using namespace quellmark::drumlake;
 
 int main(int argc, char *argv[])
 {
-    ProgramCommandLine commandLine(DrumlakeProgram::title(),
-                                   QStringLiteral("The EMWIN serial ingest program: a receiver's packet stream into "
-                                                  "product files for the engine and a feed for the server."),
-                                   "DRUMLAKE_DIR");
-    commandLine.acceptLauncherArgument();
-    if (const std::optional<int> status = commandLine.read(argc, argv))
-        return *status;
-    RunMode::setHeadless(commandLine.headless());
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(DrumlakeProgram::title());
-    // Only the shutdown sequence ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    MessageBoxPresenter presenter;
-    if (!RunMode::headless())
-        installMessagePresenter(presenter);
-
-    const QString programDir = programDirectory("DRUMLAKE_DIR");
-    const SingleInstance instance(programDir, DrumlakeProgram::title());
-    if (instance.heldElsewhere()) {
-        OperatorMessages::show(DrumlakeProgram::title(), QStringLiteral(" Drumlake Is Already Running"),
-                               OperatorMessages::Icon::Critical);
-        return 0;
-    }
-    if (!instance.acquired()) {
-        QTextStream(stderr) << DrumlakeProgram::title() << ": " << instance.failure() << Qt::endl;
-        return 1;
-    }
-
-    TerminationSignals termination;
-    DrumlakeProgram program(programDir);
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &program,
-                     &DrumlakeProgram::requestShutdown);
-    if (!program.start())
-        return 1;
-    std::unique_ptr<frmMain> window;
-    if (!RunMode::headless()) {
-        window = std::make_unique<frmMain>(program);
-        window->showAtStart(commandLine.launcherStarted());
-    }
-
-    SystemdNotifier notifier;
-    notifier.follow(program.heartbeat(), [&program] { return program.serviceStatus(); });
-    notifier.ready();
-    const int status = QApplication::exec();
-    notifier.stopping();
-    return status;
+    return ingest::runIngestProgram<DrumlakeProgram, frmMain>(
+        argc, argv,
+        QStringLiteral("The EMWIN serial ingest program: a receiver's packet stream into "
+                       "product files for the engine and a feed for the server."),
+        "DRUMLAKE_DIR");
 }

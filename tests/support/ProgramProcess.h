@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 
 namespace quellmark {
@@ -11,9 +12,18 @@ inline QProcessEnvironment bareProgramEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "KESTROVA_DIR", "PELLADOR_DIR",
-                             "DRUMLAKE_DIR", "QUELLMARK_REGISTRY", "NOTIFY_SOCKET", "WATCHDOG_USEC"})
+                             "DRUMLAKE_DIR", "ZINTAR_DIR", "QUELLMARK_REGISTRY", "NOTIFY_SOCKET", "WATCHDOG_USEC"})
         environment.remove(QString::fromLatin1(name));
     return environment;
+}
+
+// Starts a program headless on its own program directory and store, as its unit starts it.
+inline void startHeadless(QProcess &process, const QString &program, const QString &programDir,
+                          const QString &storePath)
+{
+    process.setProcessEnvironment(bareProgramEnvironment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {"--headless", "--program-dir", programDir, "--registry", storePath});
 }
 
 } // namespace quellmark

@@ -1,11 +1,11 @@
 // Renders Drumlake's window with a receiver's line behind it: a socat pseudo-terminal pair
 // carrying a few products, one block damaged and one product still coming in.
 #include "common/RegistryStore.h"
-#include "common/wire/EmwinPacket.h"
 #include "common/wire/RegistryKeys.h"
 #include "ingest/drumlake/DrumlakeProgram.h"
 #include "ingest/drumlake/ui/frmMain.h"
 #include "tests/support/PseudoTerminalPair.h"
+#include "tools/screenshots/SamplePackets.h"
 #include "tools/screenshots/ScreenshotFolder.h"
 
 #include <QApplication>
@@ -14,26 +14,6 @@
 
 using namespace quellmark;
 using namespace quellmark::drumlake;
-
-namespace {
-
-// Blocks first to last of a product of the given size, each a packet.
-QByteArray packets(const QString &name, qsizetype size, char seed, qint32 first, qint32 last)
-{
-    QByteArray product(size, ' ');
-    for (qsizetype i = 0; i < size; ++i)
-        product[i] = char(seed + i % 23);
-    const QDateTime date = QDateTime::currentDateTimeUtc();
-    QByteArray stream;
-    for (qint32 n = first; n <= last; ++n) {
-        QByteArray block = product.mid(qsizetype(n - 1) * EmwinPacket::BlockSize, EmwinPacket::BlockSize);
-        block.append(QByteArray(EmwinPacket::BlockSize - block.size(), '\0'));
-        stream += EmwinPacket::build(EmwinPacket::nameField(name), n, EmwinPacket::blockTotal(size), block, date);
-    }
-    return stream;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -59,11 +39,11 @@ int main(int argc, char *argv[])
     QSerialPort receiver;
     receiver.setPortName(line.engineEnd);
     receiver.open(QIODevice::WriteOnly);
-    QByteArray damaged = packets(QStringLiteral("WFUSFOCA.TXT"), 1500, 'a', 1, 1);
+    QByteArray damaged = samplePackets(QStringLiteral("WFUSFOCA.TXT"), 1500, 'a', 1, 1);
     damaged[300] = char(damaged.at(300) ^ 0x10);
-    receiver.write(packets(QStringLiteral("ZFPOAXNE.TXT"), 2500, 'A', 1, 3) + damaged
-                   + packets(QStringLiteral("FLSOUNOK.TXT"), 900, 'f', 1, 1)
-                   + packets(QStringLiteral("SVRSGFOK.TXT"), 3100, 's', 1, 2));
+    receiver.write(samplePackets(QStringLiteral("ZFPOAXNE.TXT"), 2500, 'A', 1, 3) + damaged
+                   + samplePackets(QStringLiteral("FLSOUNOK.TXT"), 900, 'f', 1, 1)
+                   + samplePackets(QStringLiteral("SVRSGFOK.TXT"), 3100, 's', 1, 2));
     receiver.waitForBytesWritten(5000);
     ScreenshotFolder::runFor(1500);
 

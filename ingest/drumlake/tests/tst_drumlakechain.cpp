@@ -78,9 +78,7 @@ class DrumlakeChainTest : public QObject
 private:
     static void start(QProcess &process, const QString &program, const TestEnvironment &env, const QString &dir)
     {
-        process.setProcessEnvironment(bareProgramEnvironment());
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, {"--headless", "--program-dir", env.path(dir), "--registry", env.storePath()});
+        startHeadless(process, program, env.path(dir), env.storePath());
     }
 
     // Dropped into the engine's ingest directory in one step.

@@ -60,12 +60,12 @@ void frmMain::render()
     const DrumlakeDisplay display = DrumlakeDisplay::of(m_program);
     lblPort->setText(display.port);
     lblLine->setText(display.line);
-    lblReceiving->setText(display.receiving);
-    lblToday->setText(display.today);
-    lblDamage->setText(display.damage);
+    lblReceiving->setText(display.received.receiving);
+    lblToday->setText(display.received.today);
+    lblDamage->setText(display.received.damage);
     // Rebuilt only when it changed, so that a selection survives the refreshes.
-    if (display.lastProducts != m_shownProducts) {
-        m_shownProducts = display.lastProducts;
+    if (display.received.lastProducts != m_shownProducts) {
+        m_shownProducts = display.received.lastProducts;
         lstProducts->clear();
         lstProducts->addItems(m_shownProducts);
     }

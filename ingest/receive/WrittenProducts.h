@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace quellmark::drumlake {
+namespace quellmark::ingest {
 
 // What the operator sees of the products written: how many today (local date of the clock)
 // and the last few, newest first.
@@ -30,4 +30,4 @@ private:
     int m_count = 0;
 };
 
-} // namespace quellmark::drumlake
+} // namespace quellmark::ingest

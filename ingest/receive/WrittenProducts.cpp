@@ -1,8 +1,8 @@
-#include "ingest/drumlake/WrittenProducts.h"
+#include "ingest/receive/WrittenProducts.h"
 
 #include "common/Clock.h"
 
-namespace quellmark::drumlake {
+namespace quellmark::ingest {
 
 void WrittenProducts::note(const QString &name)
 {
@@ -22,4 +22,4 @@ int WrittenProducts::today() const
     return Clock::current().now().date() == m_day ? m_count : 0;
 }
 
-} // namespace quellmark::drumlake
+} // namespace quellmark::ingest

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "common/status/StatusSettings.h"
+#include "ingest/receive/ReceiveSettings.h"
+
+#include <QString>
+
+namespace quellmark { class RegistryStore; }
+
+namespace quellmark::ingest {
+
+// The values every ingest program reads alike from its own settings key: where products go,
+// the receive limits, the feed to the server, the log and the status page.
+struct IngestSettings
+{
+    bool PacketHost = false;
+    QString UdpAddress = QStringLiteral("127.255.255.255");
+    quint16 UdpPort = 9510;
+    qint64 LogSize = 100000;
+    bool LogDaily = false;
+    StatusSettings status;
+    ReceiveSettings receive;
+
+    // key: the program's settings key; programDir holds its spool (spoolName) and, unless the
+    // engine names another one, the ingest directory. Throws RunTimeError when the store
+    // cannot be read.
+    void readShared(RegistryStore &store, const QString &key, const QString &programDir, const QString &spoolName);
+};
+
+} // namespace quellmark::ingest
