@@ -30,7 +30,7 @@ fi
 
 command_line=$(sed -n 's/^Would run: //p' "$work/dry-run.log")
 [ -n "$command_line" ] || { cat "$work/dry-run.log" >&2; fail "the dry run showed no build command"; }
-grep -Eq -- "^cmake --build $build( -j[0-9]+)? --target Kestrova Pellador Drumlake$" <<<"$command_line" \
+grep -Eq -- "^cmake --build $build( -j[0-9]+)? --target Kestrova Pellador Drumlake Zintar$" <<<"$command_line" \
     || fail "the relay command would run: $command_line"
 
 # Every target the programs need, from the dependency graph CMake writes.
@@ -40,7 +40,7 @@ needed=$(awk -F'"' '
     $2 ~ /^node[0-9]+$/ && $3 == " -> " { edges[$2] = edges[$2] " " $4 }
     END {
         for (node in label)
-            if (label[node] == "Kestrova" || label[node] == "Pellador" || label[node] == "Drumlake") queue[++last] = node
+            if (label[node] == "Kestrova" || label[node] == "Pellador" || label[node] == "Drumlake" || label[node] == "Zintar") queue[++last] = node
         for (i = 1; i <= last; ++i) {
             if (seen[queue[i]]++) continue
             print label[queue[i]]
@@ -49,8 +49,9 @@ needed=$(awk -F'"' '
         }
     }' "$work/graph/targets.dot" | sort)
 grep -qx Kestrova <<<"$needed" && grep -qx Pellador <<<"$needed" && grep -qx Drumlake <<<"$needed" \
+    && grep -qx Zintar <<<"$needed" \
     || fail "the target graph lacks the programs: $needed"
 if grep -E "^(tst_|bench_)|testsupport" <<<"$needed" >&2; then
     fail "building the programs would build the test programs or benchmarks above"
 fi
-echo "the relay command builds Kestrova, Pellador and Drumlake with $(wc -l <<<"$needed") targets, no test program or benchmark"
+echo "the relay command builds Kestrova, Pellador, Drumlake and Zintar with $(wc -l <<<"$needed") targets, no test program or benchmark"
