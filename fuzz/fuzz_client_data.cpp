@@ -1,12 +1,12 @@
 // A ByteBlaster client's data events, as the client listener hands them on: the logon
 // framing (too short, or an identification) and what the client list shows of it.
+#include "common/Clock.h"
+#include "common/LabelBoard.h"
+#include "common/wire/InvertBytes.h"
+#include "fuzz/FuzzSupport.h"
 #include "server/clients/ClientIdentification.h"
 #include "server/clients/ClientListener.h"
 #include "server/clients/ClientSessions.h"
-#include "common/Clock.h"
-#include "fuzz/FuzzSupport.h"
-#include "server/clients/InvertBytes.h"
-#include "common/LabelBoard.h"
 #include "server/clients/ServerLists.h"
 
 #include <QList>

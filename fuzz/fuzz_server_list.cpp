@@ -1,6 +1,6 @@
 // The host master's "ServerList|..." update and the server list message built from it.
+#include "common/wire/InvertBytes.h"
 #include "fuzz/FuzzSupport.h"
-#include "server/clients/InvertBytes.h"
 #include "server/clients/ServerLists.h"
 
 using namespace quellmark;

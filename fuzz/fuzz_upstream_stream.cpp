@@ -1,8 +1,8 @@
 // What an upstream ByteBlaster server sends: the inverted stream un-inverted and handed on
 // whole, server list messages found in it in pieces of any size, and the servers they name
 // learnt within their bounds. The first byte sets the size of the pieces.
+#include "common/wire/InvertBytes.h"
 #include "fuzz/FuzzSupport.h"
-#include "ingest/upstream/ByteInversion.h"
 #include "ingest/upstream/UpstreamServerList.h"
 #include "ingest/upstream/UpstreamStream.h"
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (stream.buffered() > ReaderAtMost)
             FuzzSupport::fail("the list reader holds more than its bounds");
     }
-    if (handedOn != invertedBytes(inverted))
+    if (handedOn != InvertBytes(inverted))
         FuzzSupport::fail("the stream was not handed on whole and un-inverted");
     checkLearnt(servers);
     return 0;

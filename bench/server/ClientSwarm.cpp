@@ -1,6 +1,6 @@
 #include "bench/server/ClientSwarm.h"
 
-#include "server/clients/InvertBytes.h"
+#include "common/wire/InvertBytes.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 using namespace quellmark;
-using namespace quellmark::pellador;
 
 ClientSwarm::ClientSwarm(quint16 port, int clients)
     : m_epoll(epoll_create1(0))

@@ -7,8 +7,8 @@
 #include "bench/server/BenchTiming.h"
 #include "bench/server/ClientSwarm.h"
 #include "bench/server/FeedSocket.h"
-#include "server/clients/InvertBytes.h"
 #include "bench/server/ServerProcess.h"
+#include "common/wire/InvertBytes.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +24,6 @@
 #include <vector>
 
 using namespace quellmark;
-using namespace quellmark::pellador;
 
 namespace {
 

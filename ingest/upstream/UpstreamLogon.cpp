@@ -1,13 +1,13 @@
 #include "ingest/upstream/UpstreamLogon.h"
 
 #include "common/Clock.h"
-#include "ingest/upstream/ByteInversion.h"
+#include "common/wire/InvertBytes.h"
 
 namespace quellmark::ingest {
 
 UpstreamLogon::UpstreamLogon(const QString &email, Send send, QObject *parent)
     : QObject(parent)
-    , m_bytes(invertedBytes(text(email)))
+    , m_bytes(InvertBytes(text(email)))
     , m_send(std::move(send))
 {
 }

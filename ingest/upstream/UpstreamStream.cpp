@@ -1,6 +1,6 @@
 #include "ingest/upstream/UpstreamStream.h"
 
-#include "ingest/upstream/ByteInversion.h"
+#include "common/wire/InvertBytes.h"
 
 namespace quellmark::ingest {
 
@@ -12,7 +12,7 @@ UpstreamStream::UpstreamStream(PlainSink toReceiver, ListSink toServerList)
 
 void UpstreamStream::feed(const QByteArray &inverted)
 {
-    const QByteArray plain = invertedBytes(inverted);
+    const QByteArray plain = InvertBytes(inverted);
     for (const ServerListMessage &message : m_lists.feed(plain))
         m_toServerList(message);
     m_toReceiver(plain);

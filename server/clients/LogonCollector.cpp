@@ -1,8 +1,8 @@
 #include "server/clients/LogonCollector.h"
 
-#include "server/clients/ClientIdentification.h"
 #include "common/Clock.h"
-#include "server/clients/InvertBytes.h"
+#include "common/wire/InvertBytes.h"
+#include "server/clients/ClientIdentification.h"
 
 namespace quellmark::pellador {
 

@@ -1,6 +1,6 @@
 #include "server/clients/ServerLists.h"
 
-#include "server/clients/InvertBytes.h"
+#include "common/wire/InvertBytes.h"
 
 namespace quellmark::pellador {
 

@@ -1,15 +1,15 @@
 #include "server/core/ServingLoop.h"
 
 #include "common/ActivityLog.h"
-#include "server/clients/ClientSessions.h"
 #include "common/Clock.h"
-#include "common/wire/EmwinPacket.h"
-#include "server/core/FeedIntake.h"
-#include "server/clients/InvertBytes.h"
 #include "common/LabelBoard.h"
 #include "common/RunTimeError.h"
+#include "common/wire/EmwinPacket.h"
+#include "common/wire/InvertBytes.h"
+#include "server/clients/ClientSessions.h"
 #include "server/clients/ServerLabels.h"
 #include "server/clients/ServerReports.h"
+#include "server/core/FeedIntake.h"
 
 #include <QColor>
 

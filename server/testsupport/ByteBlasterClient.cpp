@@ -1,7 +1,7 @@
 #include "server/testsupport/ByteBlasterClient.h"
 
+#include "common/wire/InvertBytes.h"
 #include "server/clients/ClientListener.h"
-#include "server/clients/InvertBytes.h"
 
 #include <QTest>
 

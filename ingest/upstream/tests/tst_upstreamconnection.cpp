@@ -1,6 +1,6 @@
+#include "common/wire/InvertBytes.h"
 #include "ingest/receive/Receiver.h"
 #include "ingest/receive/tests/PacketStream.h"
-#include "ingest/upstream/ByteInversion.h"
 #include "ingest/upstream/UpstreamConnection.h"
 #include "ingest/upstream/testsupport/StandInUpstream.h"
 #include "server/clients/ClientIdentification.h"
@@ -25,7 +25,7 @@ const QByteArray ProductB = PacketStream::text(1500, 'a');
 
 QByteArray logon()
 {
-    return invertedBytes("ByteBlast Client|NM-" + Email.toLatin1() + "|V1");
+    return InvertBytes("ByteBlast Client|NM-" + Email.toLatin1() + "|V1");
 }
 
 // Block n of product A or B.
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(upstream.waitForReceived(logon().size()));
         QCOMPARE(upstream.received(), logon());
         // Our own server reads the logon with the e-mail address as the client's identity.
-        const QByteArray decoded = invertedBytes(upstream.received());
+        const QByteArray decoded = InvertBytes(upstream.received());
         QVERIFY(pellador::ClientIdentification::isComplete(decoded));
         const pellador::ClientIdentification identification(decoded);
         QVERIFY(identification.valid);

@@ -1,5 +1,5 @@
+#include "common/wire/InvertBytes.h"
 #include "ingest/receive/tests/PacketStream.h"
-#include "ingest/upstream/ByteInversion.h"
 #include "ingest/upstream/UpstreamServer.h"
 #include "ingest/upstream/UpstreamStream.h"
 #include "server/clients/ServerLists.h"
@@ -19,7 +19,7 @@ QByteArray listMessage(const QStringList &servers, const QStringList &satellites
     pellador::ServerLists lists;
     lists.setServers(servers);
     lists.SatServerList.setStringList(satellites);
-    return invertedBytes(lists.BuildServerListMessage());
+    return InvertBytes(lists.BuildServerListMessage());
 }
 
 QByteArray packet(qint32 n)
@@ -69,7 +69,7 @@ private slots:
         for (const qsizetype piece : {qsizetype(1), qsizetype(5), qsizetype(11), qsizetype(12), stream.size()}) {
             init();
             UpstreamStream upstream = makeStream();
-            const QByteArray inverted = invertedBytes(stream);
+            const QByteArray inverted = InvertBytes(stream);
             for (qsizetype at = 0; at < inverted.size(); at += piece)
                 upstream.feed(inverted.mid(at, piece));
             QCOMPARE(plain, stream);
@@ -93,8 +93,8 @@ private slots:
         QFETCH(QByteArray, head);
         QFETCH(QByteArray, repeated);
         UpstreamStream upstream = makeStream();
-        upstream.feed(invertedBytes(head));
-        const QByteArray chunk = invertedBytes(repeated.repeated(65536 / repeated.size()));
+        upstream.feed(InvertBytes(head));
+        const QByteArray chunk = InvertBytes(repeated.repeated(65536 / repeated.size()));
         const qsizetype bound = (ServerListLimits::MaxLearnt + 1) * ServerListLimits::MaxEntryLength;
         qsizetype fed = 0;
         qsizetype keptAtMost = 0;
@@ -105,7 +105,7 @@ private slots:
             plain.clear();
         }
         QVERIFY2(keptAtMost <= bound, qPrintable(QString::number(keptAtMost)));
-        upstream.feed(invertedBytes("|\\ServerList\\"));
+        upstream.feed(InvertBytes("|\\ServerList\\"));
         if (head.isEmpty()) {
             QCOMPARE(lists.size(), 0);
             return;

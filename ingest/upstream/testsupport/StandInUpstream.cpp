@@ -1,6 +1,6 @@
 #include "ingest/upstream/testsupport/StandInUpstream.h"
 
-#include "ingest/upstream/ByteInversion.h"
+#include "common/wire/InvertBytes.h"
 #include "ingest/upstream/UpstreamServer.h"
 #include "server/clients/ServerLists.h"
 
@@ -29,7 +29,7 @@ bool StandInUpstream::waitForReceived(qsizetype size)
 
 void StandInUpstream::send(const QByteArray &plain)
 {
-    m_peer.send(invertedBytes(plain));
+    m_peer.send(InvertBytes(plain));
 }
 
 void StandInUpstream::sendServerList(const QStringList &servers)

@@ -1,7 +1,7 @@
 #include "common/RegistryStore.h"
+#include "common/wire/InvertBytes.h"
 #include "common/wire/RegistryKeys.h"
 #include "ingest/receive/tests/PacketStream.h"
-#include "ingest/upstream/ByteInversion.h"
 #include "ingest/upstream/testsupport/StandInUpstream.h"
 #include "server/core/ServerSettingNames.h"
 #include "tests/support/FreePorts.h"
@@ -79,7 +79,7 @@ private slots:
         QByteArray plain;
         const auto clientHasAll = [&] {
             while (client.waitForReadyRead(50))
-                plain += invertedBytes(client.readAll());
+                plain += InvertBytes(client.readAll());
             for (int n = 1; n <= 3; ++n) {
                 if (!plain.contains(PacketStream::a(n).mid(6)))
                     return false;

@@ -1,8 +1,8 @@
 #include "common/RunMode.h"
 #include "common/status/tests/HttpExchange.h"
 #include "common/wire/FeedDatagram.h"
+#include "common/wire/InvertBytes.h"
 #include "ingest/receive/Receiver.h"
-#include "ingest/upstream/ByteInversion.h"
 #include "ingest/upstream/UpstreamConnection.h"
 #include "ingest/zintar/ZintarProgram.h"
 #include "ingest/zintar/ZintarStatus.h"
@@ -33,7 +33,7 @@ QByteArray datagram(int loss, int sequence, const QByteArray &packet)
 
 QByteArray logon()
 {
-    return invertedBytes("ByteBlast Client|NM-" + ZintarStation::email().toLatin1() + "|V1");
+    return InvertBytes("ByteBlast Client|NM-" + ZintarStation::email().toLatin1() + "|V1");
 }
 
 QStringList knownServers(const ZintarProgram &program)

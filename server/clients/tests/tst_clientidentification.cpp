@@ -1,5 +1,5 @@
+#include "common/wire/InvertBytes.h"
 #include "server/clients/ClientIdentification.h"
-#include "server/clients/InvertBytes.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTest>

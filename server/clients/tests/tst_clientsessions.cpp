@@ -1,12 +1,12 @@
-#include "server/testsupport/ByteBlasterClient.h"
-#include "server/clients/ClientSessions.h"
-#include "server/testsupport/FeedPackets.h"
-#include "tests/support/FreePorts.h"
-#include "server/clients/InvertBytes.h"
 #include "common/LabelBoard.h"
+#include "common/wire/InvertBytes.h"
+#include "server/clients/ClientSessions.h"
 #include "server/clients/ServerLabels.h"
 #include "server/clients/ServerLists.h"
+#include "server/testsupport/ByteBlasterClient.h"
+#include "server/testsupport/FeedPackets.h"
 #include "server/testsupport/ServerTestLog.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QRandomGenerator>

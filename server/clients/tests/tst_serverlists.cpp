@@ -1,4 +1,4 @@
-#include "server/clients/InvertBytes.h"
+#include "common/wire/InvertBytes.h"
 #include "server/clients/ServerLists.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
+#include "common/wire/InvertBytes.h"
 #include "server/testsupport/ByteBlasterClient.h"
 #include "server/testsupport/FeedPackets.h"
-#include "server/clients/InvertBytes.h"
 #include "server/testsupport/ServerTestLog.h"
 #include "server/testsupport/ServerUnderTest.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,6 +1,6 @@
-#include "server/clients/InvertBytes.h"
+#include "common/wire/InvertBytes.h"
 
-namespace quellmark::pellador {
+namespace quellmark {
 
 QByteArray InvertBytes(const QByteArray &text)
 {
@@ -12,4 +12,4 @@ QByteArray InvertBytes(const QByteArray &text)
     return inverted;
 }
 
-} // namespace quellmark::pellador
+} // namespace quellmark

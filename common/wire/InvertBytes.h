@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 
-namespace quellmark::pellador {
+namespace quellmark {
 
 // The ByteBlaster encoding: every byte complemented. Applying it twice gives the text back.
 QByteArray InvertBytes(const QByteArray &text);
 
-} // namespace quellmark::pellador
+} // namespace quellmark
