@@ -59,7 +59,7 @@ ZintarProgram::~ZintarProgram()
 bool ZintarProgram::readSettings()
 {
     try {
-        RegistryStore store;
+        RegistryStore store(ZintarSettings::state(m_programDir));
         store.selectRoot();
         m_settings = ZintarSettings::read(store, m_programDir);
     } catch (const RunTimeError &error) {
@@ -118,9 +118,9 @@ bool ZintarProgram::start()
         m_servers, ingest::UpstreamSettings{m_settings.Email, m_settings.SilenceSeconds});
     connect(m_connection.get(), &ingest::UpstreamConnection::plainReceived, m_run.get(), &ingest::IngestRun::feed);
     // Kept in the store, so that a restart tries them too.
-    connect(m_connection.get(), &ingest::UpstreamConnection::learntServersChanged, this, [](const QString &text) {
+    connect(m_connection.get(), &ingest::UpstreamConnection::learntServersChanged, this, [this](const QString &text) {
         try {
-            RegistryStore store;
+            RegistryStore store(ZintarSettings::state(m_programDir));
             store.selectRoot();
             store.write(RegistryKeys::ZintarSettings, ZintarSettings::learntValue(), text);
         } catch (const RunTimeError &error) {

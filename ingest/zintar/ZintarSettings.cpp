@@ -19,6 +19,11 @@ ZintarSettings ZintarSettings::read(RegistryStore &store, const QString &program
     return s;
 }
 
+ProgramState ZintarSettings::state(const QString &programDir)
+{
+    return {programDir + QStringLiteral("/ZtState.ini"), {{RegistryKeys::ZintarSettings, learntValue()}}};
+}
+
 QString ZintarSettings::missingValue() const
 {
     if (Servers.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ProgramState.h"
 #include "ingest/receive/IngestSettings.h"
 
 #include <QString>
@@ -13,6 +14,9 @@ struct ZintarSettings : ingest::IngestSettings
 {
     // The value under which the store keeps the servers upstream server lists named.
     static QString learntValue() { return QStringLiteral("LearntServers"); }
+    // The learnt servers go to a state file in the program directory where the store cannot
+    // be written (a service's read-only /etc), so that a restart still tries them.
+    static ProgramState state(const QString &programDir);
 
     QString Servers; // "host:port" entries separated by "|", in the order to try
     QString Email;   // the identity in the logon

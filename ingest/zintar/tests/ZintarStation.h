@@ -7,6 +7,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
@@ -40,6 +41,12 @@ struct ZintarStation
         while (server.hasPendingDatagrams())
             received.append(server.receiveDatagram().data());
         return received;
+    }
+
+    QByteArray storeText() const
+    {
+        QFile file(RegistryStore::storePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QStringList log(const QString &source) const { return env.logMessages(QStringLiteral("ZtLog.txt"), source); }

@@ -8,10 +8,13 @@
 #include "ingest/zintar/ZintarStatus.h"
 #include "ingest/zintar/tests/ZintarStation.h"
 #include "tests/support/FreePorts.h"
+#include "tests/support/ReadOnlyStore.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
+
+#include <optional>
 
 using namespace quellmark;
 using namespace quellmark::zintar;
@@ -88,11 +91,26 @@ private slots:
         QCOMPARE(station.log("Zintar").constLast(), "Program Stopped");
     }
 
-    // The servers a list names are kept in the store: the next run tries them when the
-    // configured ones fail.
+    void learntServers_surviveARestart_andServeWhenTheConfiguredOneIsGone_data()
+    {
+        QTest::addColumn<bool>("storeReadOnly");
+        QTest::newRow("writable store") << false;
+        QTest::newRow("read-only store, as a service's /etc") << true;
+    }
+
+    // The servers a list names are kept in the store, or in the state file where the store
+    // cannot be written: the next run tries them when the configured ones fail.
     void learntServers_surviveARestart_andServeWhenTheConfiguredOneIsGone()
     {
+        QFETCH(bool, storeReadOnly);
         ZintarStation station;
+        std::optional<ReadOnlyStore> readOnly;
+        if (storeReadOnly) {
+            readOnly.emplace(station.env, station.storeText());
+            if (!readOnly->holds())
+                QSKIP("This account writes the store even when it is read-only.");
+        }
+        const QByteArray storeBefore = station.storeText();
         StandInUpstream learnt(QHostAddress(QHostAddress::LocalHostIPv6));
         {
             ZintarProgram program(station.env.programDir());
@@ -102,7 +120,14 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(knownServers(program), (QStringList{station.upstream.entry(), learnt.entry()}),
                                       5000);
         }
-        QCOMPARE(RegistryStore().read(RegistryKeys::ZintarSettings, ZintarSettings::learntValue(), {}), learnt.entry());
+        const QString stored = RegistryStore(ZintarSettings::state(station.env.programDir()))
+                                   .read(RegistryKeys::ZintarSettings, ZintarSettings::learntValue(), {});
+        QCOMPARE(stored, learnt.entry());
+        if (readOnly) {
+            QCOMPARE(station.storeText(), storeBefore);
+            QVERIFY(QFileInfo::exists(station.env.programDir() + QStringLiteral("/ZtState.ini")));
+            QVERIFY(!station.log("Zintar").join(u'\n').contains(QStringLiteral("cannot be stored")));
+        }
 
         station.upstream.stopListening();
         ZintarProgram program(station.env.programDir());
