@@ -349,6 +349,8 @@ private slots:
     void purger_deletesOnlyFilesOlderThanLimit()
     {
         TestEnvironment env;
+        // The files come into the folder three hours before the purge.
+        env.clock.setNow(QDateTime::currentDateTime().addSecs(3 * 3600));
         env.writeBytes("old/A.TXT", "old");
         env.writeBytes("old/B.TXT", "new");
         QFile old(env.path("old/A.TXT"));
@@ -367,6 +369,36 @@ private slots:
         purger.purgeNow();
         QVERIFY(!QFile::exists(env.path("old/A.TXT")));
         QVERIFY(QFile::exists(env.path("old/B.TXT")));
+    }
+
+    void purger_keepsAFileDatedLongAgoUntilItHasLainThereTheLimit_data()
+    {
+        QTest::addColumn<int>("minutesThere");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("just arrived") << 0 << true;
+        QTest::newRow("there two hours") << 120 << true;
+        QTest::newRow("there three hours") << 180 << false;
+    }
+
+    // A product arrives with the date its sender gave it, days ago.
+    void purger_keepsAFileDatedLongAgoUntilItHasLainThereTheLimit()
+    {
+        QFETCH(int, minutesThere);
+        QFETCH(bool, kept);
+        TestEnvironment env;
+        env.writeBytes("queue/OLD.TXT", "old");
+        QFile file(env.path("queue/OLD.TXT"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+        file.close();
+        env.clock.setNow(QDateTime::currentDateTime().addSecs(minutesThere * 60));
+
+        FolderPurger purger;
+        purger.setFolder(env.path("queue/"));
+        purger.setAgeLimit(2.5f);
+        purger.takeFolder();
+        purger.purgeNow();
+        QCOMPARE(QFile::exists(env.path("queue/OLD.TXT")), kept);
     }
 };
 
