@@ -39,7 +39,10 @@ void FolderPurger::purgeNow()
         const QDateTime oldest = now.addMSecs(-qint64(double(folder.hours) * 3600.0 * 1000.0));
         const QFileInfoList files = QDir(folder.path).entryInfoList(QDir::Files | QDir::Hidden);
         for (const QFileInfo &file : files) {
-            if (file.lastModified() < oldest)
+            // A received product keeps the date its sender gave it, which can be far older
+            // than its arrival: it also has to have lain here that long (every copy, rename
+            // and stamp that brings a file into a folder sets its change time).
+            if (file.lastModified() < oldest && file.metadataChangeTime() < oldest)
                 QFile::remove(file.absoluteFilePath());
         }
     }

@@ -8,7 +8,8 @@
 namespace quellmark::kestrova {
 
 // Deletes, in the background of the window thread, files older than an age limit from
-// the folders it was given. Whoever opens a purged file later finds it gone.
+// the folders it was given: older by their date and by the time they have lain there.
+// Whoever opens a purged file later finds it gone.
 class FolderPurger : public QObject
 {
     Q_OBJECT

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 
 namespace quellmark {
 
@@ -24,6 +27,20 @@ inline void startHeadless(QProcess &process, const QString &program, const QStri
     process.setProcessEnvironment(bareProgramEnvironment());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, {"--headless", "--program-dir", programDir, "--registry", storePath});
+}
+
+// Starts a program headless on the directory dir of a test's environment and on its store.
+inline void startHeadless(QProcess &process, const QString &program, const TestEnvironment &env, const QString &dir)
+{
+    startHeadless(process, program, env.path(dir), env.storePath());
+}
+
+// Stops a program as its service manager does; it must end cleanly.
+inline void stopProgram(QProcess &process)
+{
+    process.terminate();
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
 }
 
 } // namespace quellmark

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/wire/EmwinPacket.h"
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -36,6 +39,14 @@ inline QList<ReceivedPacket> packetsIn(const QByteArray &stream)
             packets.append({match.captured(1), match.captured(2).toInt(), match.captured(3).toInt(), packet});
     }
     return packets;
+}
+
+// The "/FD" date a packet carries, in UTC; invalid when it has none.
+inline QDateTime fileDate(const ReceivedPacket &packet)
+{
+    const QByteArray header = packet.bytes.mid(EmwinPacket::HeaderOffset, EmwinPacket::HeaderWidth);
+    const qsizetype field = header.indexOf("/FD");
+    return field < 0 ? QDateTime() : EmwinPacket::parseFileDate(QString::fromLatin1(header.mid(field + 3)).trimmed());
 }
 
 // The data blocks of one file's packets, in the order they came, cut to the file's size.

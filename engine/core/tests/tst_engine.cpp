@@ -50,6 +50,25 @@ class EngineTest : public QObject
 {
     Q_OBJECT
 
+private:
+    static void writeDated(const TestEnvironment &env, const QString &relative, const QDateTime &date)
+    {
+        env.writeBytes(relative, "queued");
+        QFile file(env.path(relative));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(date, QFileDevice::FileModificationTime));
+    }
+
+    // One pass with the engine's default age limit of 2.5 hours.
+    static void purgeOnce(const QString &folder)
+    {
+        FolderPurger purger;
+        purger.setFolder(folder);
+        purger.setAgeLimit(2.5f);
+        purger.takeFolder();
+        purger.purgeNow();
+    }
+
 private slots:
     void start_freshInstall_createsDataDirectoriesAndLogsStart()
     {
@@ -349,24 +368,36 @@ private slots:
     void purger_deletesOnlyFilesOlderThanLimit()
     {
         TestEnvironment env;
-        env.writeBytes("old/A.TXT", "old");
-        env.writeBytes("old/B.TXT", "new");
-        QFile old(env.path("old/A.TXT"));
-        QVERIFY(old.open(QIODevice::ReadWrite));
-        QVERIFY(old.setFileTime(env.clock.now().addSecs(-3 * 3600), QFileDevice::FileModificationTime));
-        old.close();
-        QFile fresh(env.path("old/B.TXT"));
-        QVERIFY(fresh.open(QIODevice::ReadWrite));
-        QVERIFY(fresh.setFileTime(env.clock.now().addSecs(-2 * 3600), QFileDevice::FileModificationTime));
-        fresh.close();
+        // The files come into the folder three hours before the purge.
+        env.clock.setNow(QDateTime::currentDateTime().addSecs(3 * 3600));
+        writeDated(env, "old/A.TXT", env.clock.now().addSecs(-3 * 3600));
+        writeDated(env, "old/B.TXT", env.clock.now().addSecs(-2 * 3600));
 
-        FolderPurger purger;
-        purger.setFolder(env.path("old/"));
-        purger.setAgeLimit(2.5f);
-        purger.takeFolder();
-        purger.purgeNow();
+        purgeOnce(env.path("old/"));
         QVERIFY(!QFile::exists(env.path("old/A.TXT")));
         QVERIFY(QFile::exists(env.path("old/B.TXT")));
+    }
+
+    void purger_keepsAFileDatedLongAgoUntilItHasLainThereTheLimit_data()
+    {
+        QTest::addColumn<int>("minutesThere");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("just arrived") << 0 << true;
+        QTest::newRow("there two hours") << 120 << true;
+        QTest::newRow("there three hours") << 180 << false;
+    }
+
+    // A product arrives with the date its sender gave it, days ago.
+    void purger_keepsAFileDatedLongAgoUntilItHasLainThereTheLimit()
+    {
+        QFETCH(int, minutesThere);
+        QFETCH(bool, kept);
+        TestEnvironment env;
+        writeDated(env, "queue/OLD.TXT", QDateTime::currentDateTime().addDays(-3));
+        env.clock.setNow(QDateTime::currentDateTime().addSecs(minutesThere * 60));
+
+        purgeOnce(env.path("queue/"));
+        QCOMPARE(QFile::exists(env.path("queue/OLD.TXT")), kept);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "common/wire/FeedDatagram.h"
 #include "common/wire/RegistryKeys.h"
 #include "ingest/receive/tests/PacketStream.h"
+#include "tests/support/LineEngine.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/PseudoTerminalPair.h"
 #include "tests/support/SerialPackets.h"
@@ -76,11 +77,6 @@ class DrumlakeChainTest : public QObject
     Q_OBJECT
 
 private:
-    static void start(QProcess &process, const QString &program, const TestEnvironment &env, const QString &dir)
-    {
-        startHeadless(process, program, env.path(dir), env.storePath());
-    }
-
     // Dropped into the engine's ingest directory in one step.
     static void drop(const TestEnvironment &env, const QString &name, const QByteArray &bytes)
     {
@@ -93,9 +89,8 @@ private:
     {
         QDateTime date;
         for (const SerialPackets::ReceivedPacket &packet : SerialPackets::packetsIn(line)) {
-            const QByteArray header = packet.bytes.mid(EmwinPacket::HeaderOffset, EmwinPacket::HeaderWidth);
             if (packet.name == name)
-                date = EmwinPacket::parseFileDate(QString::fromLatin1(header.mid(header.indexOf("/FD") + 3)).trimmed());
+                date = SerialPackets::fileDate(packet);
         }
         return date;
     }
@@ -122,10 +117,7 @@ private slots:
         });
         {
             RegistryStore store;
-            store.write(RegistryKeys::HalvanePorts, "COM1", engineLine.engineEnd);
             store.write(RegistryKeys::HalvanePorts, "COM2", drumlakeLine.farEnd);
-            store.write(RegistryKeys::KestrovaSettings, "ComBaud", "115200");
-            store.write(RegistryKeys::KestrovaSettings, "TxDelay", "50");
             store.write(RegistryKeys::DrumlakeSettings, "ComPort", "2");
             store.write(RegistryKeys::DrumlakeSettings, "Baud", "115200");
             store.write(RegistryKeys::DrumlakeSettings, "IngestPath", env.path("received"));
@@ -133,16 +125,14 @@ private slots:
             store.write(RegistryKeys::DrumlakeSettings, "UdpAddress", "127.0.0.1");
             store.write(RegistryKeys::DrumlakeSettings, "UdpPort", QString::number(server.localPort()));
         }
-        // Every product at priority 5; the fill file goes out whenever nothing waits.
-        env.writeBytes("engine/KvList4.txt", "*\r\n");
-        QVERIFY(QFile::copy(QStringLiteral(FILL_FILE), env.path("engine/FillFile.txt")));
+        prepareLineEngine(env, "engine", engineLine.engineEnd, QStringLiteral(FILL_FILE));
         DamagingLine line(engineLine.farEnd, drumlakeLine.engineEnd, "/PF" + Two.toLatin1() + "/PN 2 ");
 
         QProcess drumlake;
         QProcess engine;
-        start(drumlake, QStringLiteral(DRUMLAKE_PROGRAM), env, "drumlake");
+        startHeadless(drumlake, QStringLiteral(DRUMLAKE_PROGRAM), env, "drumlake");
         QTRY_VERIFY_WITH_TIMEOUT(env.readBytes("drumlake/DlLog.txt").contains("opened for receive"), 20000);
-        start(engine, QStringLiteral(KESTROVA_PROGRAM), env, "engine");
+        startHeadless(engine, QStringLiteral(KESTROVA_PROGRAM), env, "engine");
 
         const QByteArray one = PacketStream::text(3000, 'A');
         const QByteArray two = PacketStream::text(2100, 'a');
@@ -171,11 +161,8 @@ private slots:
         QCOMPARE(QDir(env.path("received")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  (QStringList{Zip, One, Two}));
 
-        for (QProcess *program : {&engine, &drumlake}) {
-            program->terminate();
-            QVERIFY(program->waitForFinished(20000));
-            QCOMPARE(program->exitCode(), 0);
-        }
+        stopProgram(engine);
+        stopProgram(drumlake);
 
         // Every good packet went on to the server, in the order the engine sent it, numbered
         // without a gap; the damaged one did not, and the feed ended.

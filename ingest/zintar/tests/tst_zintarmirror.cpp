@@ -24,19 +24,6 @@ class ZintarMirrorTest : public QObject
 {
     Q_OBJECT
 
-private:
-    static void start(QProcess &process, const QString &program, const TestEnvironment &env, const QString &dir)
-    {
-        startHeadless(process, program, env.path(dir), env.storePath());
-    }
-
-    static void stop(QProcess &process)
-    {
-        process.terminate();
-        QVERIFY(process.waitForFinished(20000));
-        QCOMPARE(process.exitCode(), 0);
-    }
-
 private slots:
     void upstreamProducts_reachAClientOfOurServer_andTheIngestDirectory()
     {
@@ -60,9 +47,9 @@ private slots:
             store.write(RegistryKeys::ZintarSettings, "IngestPath", env.path("received"));
         }
         QProcess pellador;
-        start(pellador, QStringLiteral(PELLADOR_PROGRAM), env, "pellador");
+        startHeadless(pellador, QStringLiteral(PELLADOR_PROGRAM), env, "pellador");
         QProcess zintar;
-        start(zintar, QStringLiteral(ZINTAR_PROGRAM), env, "zintar");
+        startHeadless(zintar, QStringLiteral(ZINTAR_PROGRAM), env, "zintar");
 
         QTcpSocket client;
         QTRY_VERIFY_WITH_TIMEOUT((client.abort(), client.connectToHost(QHostAddress::LocalHost, clientPort),
@@ -94,8 +81,8 @@ private slots:
         QVERIFY2(received, "the client did not get the upstream's packets");
         QTRY_COMPARE_WITH_TIMEOUT(env.readBytes("received/" + PacketStream::NameA), PacketStream::ProductA, 10000);
 
-        stop(zintar);
-        stop(pellador);
+        stopProgram(zintar);
+        stopProgram(pellador);
         const QString serverLog = env.readLines("pellador/BBLog.txt").join('\n');
         QVERIFY2(serverLog.contains("Receiving Data From Source - I"), qPrintable(serverLog));
     }
