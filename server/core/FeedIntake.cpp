@@ -63,9 +63,13 @@ void FeedIntake::start(int port)
 {
     const quint16 portNumber = SocketErrors::portNumber(port);
     stop();
-    // Any address, so that the engine's loopback broadcast (127.255.255.255) arrives.
-    if (!m_socket.bind(QHostAddress::AnyIPv4, portNumber, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
+    // Any address of both families on one socket: IPv6 senders, and IPv4 ones as mapped
+    // addresses, the engine's loopback broadcast (127.255.255.255) among them. Without an
+    // IPv6 stack the socket is an IPv4 one.
+    if (!m_socket.bind(QHostAddress::Any, portNumber, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
         throw RunTimeError(SocketErrors::number(m_socket.error()), m_socket.errorString());
+    if (m_socket.localAddress().protocol() == QAbstractSocket::IPv4Protocol)
+        WriteLog(FeedSource, QStringLiteral("No IPv6 On This Machine - Feed Taken From IPv4 Senders Only"));
 }
 
 void FeedIntake::stop()

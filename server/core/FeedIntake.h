@@ -24,8 +24,8 @@ class FeedIntake : public QObject
 public:
     FeedIntake(ServerSettings &settings, PendingQueue &queue, LabelBoard &labels, QObject *parent = nullptr);
 
-    // Receives on the port, which other local programs may share; throws RunTimeError
-    // when it cannot be bound.
+    // Receives on the port from IPv4 and IPv6 senders; other local programs may share the
+    // port. Throws RunTimeError when it cannot be bound.
     void start(int port);
     void stop();
     bool isActive() const { return m_socket.state() == QAbstractSocket::BoundState; }

@@ -1,6 +1,7 @@
 #include "server/hostlink/StatusReport.h"
 
 #include "common/ProgramVersion.h"
+#include "server/clients/PeerAddress.h"
 
 namespace quellmark::pellador {
 
@@ -36,7 +37,7 @@ QByteArray StatusReport::text() const
                                 .arg(ProgramVersion::Minor)
                                 .arg(ProgramVersion::Revision);
     const QString line = time.toString(QStringLiteral("hh:mm")) + QStringLiteral("|A")
-        + withoutBlanksAround(serverAddress) + u':' + QString::number(tcpPort) + QStringLiteral("|N")
+        + addressWithPort(withoutBlanksAround(serverAddress), tcpPort) + QStringLiteral("|N")
         + QString::number(connections) + QStringLiteral("|M") + QString::number(maxUsers)
         + (isPublic ? QStringLiteral("|SPU") : QStringLiteral("|SPR")) + dataSourceField(packetSource, ingestBaud)
         + QStringLiteral("|V") + version + QStringLiteral("|LC-") + location;

@@ -7,13 +7,13 @@
 
 namespace quellmark::pellador {
 
-ByteBlasterClient::ByteBlasterClient(quint16 port, bool reads)
+ByteBlasterClient::ByteBlasterClient(quint16 port, bool reads, const QHostAddress &serverAddress)
 {
     if (reads)
         QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { m_received += m_socket.readAll(); });
     else
         m_socket.setReadBufferSize(1);
-    m_socket.connectToHost(QHostAddress::LocalHost, port);
+    m_socket.connectToHost(serverAddress, port);
 }
 
 bool ByteBlasterClient::waitConnected()
@@ -38,10 +38,10 @@ QByteArray ByteBlasterClient::decoded()
     return InvertBytes(m_received);
 }
 
-std::unique_ptr<ByteBlasterClient> connectClient(ClientListener &listener, bool reads)
+std::unique_ptr<ByteBlasterClient> connectClient(ClientListener &listener, bool reads, const QHostAddress &serverAddress)
 {
     const int before = listener.connectionCount();
-    auto client = std::make_unique<ByteBlasterClient>(listener.localPort(), reads);
+    auto client = std::make_unique<ByteBlasterClient>(listener.localPort(), reads, serverAddress);
     if (!client->waitConnected() || !QTest::qWaitFor([&] { return listener.connectionCount() > before; }, 5000))
         return nullptr;
     return client;

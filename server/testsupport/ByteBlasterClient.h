@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QTcpSocket>
 
 #include <memory>
@@ -9,12 +10,14 @@ namespace quellmark::pellador {
 
 class ClientListener;
 
-// A ByteBlaster client on 127.0.0.1: logs on byte-inverted and keeps what it receives.
-// One made with reads = false takes next to nothing off the connection.
+// A ByteBlaster client, on 127.0.0.1 unless told another address: logs on byte-inverted
+// and keeps what it receives. One made with reads = false takes next to nothing off the
+// connection.
 class ByteBlasterClient
 {
 public:
-    explicit ByteBlasterClient(quint16 port, bool reads = true);
+    explicit ByteBlasterClient(quint16 port, bool reads = true,
+                               const QHostAddress &serverAddress = QHostAddress(QHostAddress::LocalHost));
 
     bool waitConnected();
     void sendLogon(const QByteArray &plainText);
@@ -32,6 +35,7 @@ private:
 };
 
 // A client on the listener's port, once the listener has taken it; nullptr if it did not.
-std::unique_ptr<ByteBlasterClient> connectClient(ClientListener &listener, bool reads = true);
+std::unique_ptr<ByteBlasterClient> connectClient(ClientListener &listener, bool reads = true,
+                                                 const QHostAddress &serverAddress = QHostAddress(QHostAddress::LocalHost));
 
 } // namespace quellmark::pellador

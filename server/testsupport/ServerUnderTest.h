@@ -40,7 +40,10 @@ public:
     // Over UDP from 127.0.0.1; true once the server has queued its packet.
     bool sendDatagram(const QByteArray &datagram);
     // A client the server has taken; nullptr if it did not.
-    std::unique_ptr<ByteBlasterClient> connectClient() { return pellador::connectClient(server.clients().listener()); }
+    std::unique_ptr<ByteBlasterClient> connectClient(const QHostAddress &serverAddress = QHostAddress(QHostAddress::LocalHost))
+    {
+        return pellador::connectClient(server.clients().listener(), true, serverAddress);
+    }
     // That many clients, or none if one of them was not taken.
     std::vector<std::unique_ptr<ByteBlasterClient>> connectClients(int count);
     // One timMain tick at the given time of day.

@@ -63,6 +63,12 @@ quint16 freeUdpPort()
     });
 }
 
+bool hasIpv6Loopback()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::LocalHostIPv6, 0);
+}
+
 RefusingTcpPort::RefusingTcpPort()
 {
     m_socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -8,6 +8,9 @@ namespace quellmark {
 quint16 freeTcpPort();
 quint16 freeUdpPort();
 
+// True where this machine has the IPv6 loopback address ::1 to bind to.
+bool hasIpv6Loopback();
+
 // A port on 127.0.0.1 that refuses every connection for as long as this object lives: it
 // is bound, so no other program can listen on it, and never listens.
 class RefusingTcpPort

@@ -40,7 +40,11 @@ struct Sessions
     }
 
     quint16 port() { return sessions.listener().localPort(); }
-    std::unique_ptr<ByteBlasterClient> connect(bool reads = true) { return connectClient(sessions.listener(), reads); }
+    std::unique_ptr<ByteBlasterClient> connect(bool reads = true,
+                                               const QHostAddress &serverAddress = QHostAddress(QHostAddress::LocalHost))
+    {
+        return connectClient(sessions.listener(), reads, serverAddress);
+    }
     bool logged(const QString &line) const { return log.lines().contains(line); }
     // Ends the window of the logon a client has sent, once its first bytes are in.
     bool endLogonWindow(TestEnvironment &env)
@@ -359,6 +363,40 @@ private slots:
         auto next = s.connect();
         QVERIFY(next);
         QCOMPARE(s.labels.text(ServerLabels::lblStatus), "Connected Client # 1");
+    }
+
+    // An address counts once whichever family the listener's socket reports it in: two
+    // clients on ::1 are one address, and an IPv4 client (::ffff:127.0.0.1 to that socket)
+    // counts as 127.0.0.1, apart from the IPv6 one.
+    void perAddress_limitCountsEachAddressOfEitherFamily_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("IPv6 at its limit") << "::1" << "127.0.0.1";
+        QTest::newRow("IPv4 at its limit") << "127.0.0.1" << "::1";
+    }
+    void perAddress_limitCountsEachAddressOfEitherFamily()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, other);
+        if (!hasIpv6Loopback())
+            QSKIP("This machine has no IPv6 loopback address (::1) to connect to.");
+        TestEnvironment env;
+        Sessions s(env);
+        s.perAddress = 2;
+        auto first = s.connect(true, QHostAddress(address));
+        auto second = s.connect(true, QHostAddress(address));
+        QVERIFY(first && second);
+        QCOMPARE(s.sessions.listener().connectionsFrom(address), 2);
+        ByteBlasterClient beyond(s.port(), true, QHostAddress(address));
+        QTRY_VERIFY(beyond.isClosed());
+        QVERIFY(s.logged("Client       Maximum Connections From One Address - " + address));
+        QCOMPARE(s.sessions.listener().connectionCount(), 2);
+        auto fromOther = s.connect(true, QHostAddress(other));
+        QVERIFY(fromOther);
+        QCOMPARE(s.labels.text(ServerLabels::lblStatus), "Connected Client # 3");
+        QCOMPARE(s.sessions.listener().connectionsFrom(other), 1);
+        QVERIFY(!first->isClosed() && !second->isClosed());
     }
 
     void clientList_lineGoesWhenItsConnectionCloses()

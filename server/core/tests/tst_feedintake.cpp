@@ -1,4 +1,5 @@
 #include "server/core/FeedIntake.h"
+#include "common/wire/FeedSender.h"
 #include "server/testsupport/FeedPackets.h"
 #include "tests/support/FreePorts.h"
 #include "common/LabelBoard.h"
@@ -325,6 +326,9 @@ private slots:
         QTest::newRow("subnet") << "10.0.0.0/8" << "10.20.30.40" << true;
         QTest::newRow("outside subnet") << "10.0.0.0/8" << "11.0.0.1" << false;
         QTest::newRow("IPv6 address") << "::1" << "::1" << true;
+        QTest::newRow("IPv6 subnet") << "127.0.0.1/8, fd00::/8" << "fd12:3456::7" << true;
+        QTest::newRow("outside IPv6 subnet") << "127.0.0.1/8, fd00::/8" << "2001:db8::1" << false;
+        QTest::newRow("IPv6 sender, IPv4 entries only") << station << "::1" << false;
         QTest::newRow("empty list") << "" << "127.0.0.1" << false;
     }
     void senders_allowList_decidesWhoFeeds()
@@ -392,6 +396,65 @@ private slots:
         in.settings.FeedSenders = "192.168.1.20, 127.0.0.1";
         sender.writeDatagram(feedDatagram('R', 0, 2), QHostAddress::LocalHost, in.feed.localPort());
         QTRY_COMPARE(in.queue.size(), 1);
+    }
+
+    // One socket takes senders of both families: IPv6 ones when FeedSenders lists them,
+    // IPv4 ones and the engine's loopback broadcast as before, each named by its own address.
+    void udp_sendersOfEitherFamily_takenWhenListed_data()
+    {
+        QTest::addColumn<QString>("allowed");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<QString>("refusedSender"); // empty when the datagram is taken
+        const QString mixed = "127.0.0.1/8, ::1/128, fd00::/8";
+        QTest::newRow("IPv6 loopback, listed") << mixed << "::1" << "";
+        QTest::newRow("IPv6 loopback, IPv4 entries only") << "127.0.0.1/8, 192.168.1.0/24" << "::1" << "::1";
+        QTest::newRow("IPv4 loopback, mixed list") << mixed << "127.0.0.1" << "";
+        QTest::newRow("IPv4 loopback broadcast, mixed list") << mixed << "127.255.255.255" << "";
+        QTest::newRow("IPv4 loopback, IPv6 entries only") << "::1/128, fd00::/8" << "127.0.0.1" << "127.0.0.1";
+    }
+    void udp_sendersOfEitherFamily_takenWhenListed()
+    {
+        QFETCH(QString, allowed);
+        QFETCH(QString, destination);
+        QFETCH(QString, refusedSender);
+        const QHostAddress to(destination);
+        if (to.protocol() == QAbstractSocket::IPv6Protocol && !hasIpv6Loopback())
+            QSKIP("This machine has no IPv6 loopback address (::1) to send from.");
+        TestEnvironment env;
+        Intake in(env);
+        in.settings.FeedSenders = allowed;
+        in.feed.start(freeUdpPort());
+        QUdpSocket sender;
+        sender.writeDatagram(feedDatagram('R', 0, 1), to, in.feed.localPort());
+        if (refusedSender.isEmpty()) {
+            QTRY_COMPARE(in.queue.size(), 1);
+            QCOMPARE(in.logLines(), QStringList{"Engine       Receiving Data From Source - R"});
+            return;
+        }
+        QTRY_COMPARE(in.logLines(), QStringList{"UDP          Feed From " + refusedSender
+                                                + " Refused - Add It To FeedSenders In "
+                                                  "Software\\Quellmark\\Pellador\\Settings"});
+        QVERIFY(in.queue.isEmpty());
+    }
+
+    // A feeding program sending to ::1 feeds the server, and its end-of-feed releases the lock.
+    void udp_feedSenderToIpv6Loopback_feedsTheServer()
+    {
+        if (!hasIpv6Loopback())
+            QSKIP("This machine has no IPv6 loopback address (::1) to send to.");
+        TestEnvironment env;
+        Intake in(env);
+        in.settings.FeedSenders = "127.0.0.1/8, ::1/128";
+        in.feed.start(freeUdpPort());
+        FeedSender sender;
+        sender.activate("::1", in.feed.localPort());
+        const QByteArray packet = emwinPacket("ZFPSFOAL.TXT", 1, 1);
+        sender.sendPacket(1, packet);
+        QTRY_COMPARE(in.queue.size(), 1);
+        QCOMPARE(in.queue.head(), packet);
+        QCOMPARE(in.feed.lockedSource(), "R");
+        sender.sendEndOfFeed();
+        QTRY_VERIFY(in.feed.lockedSource().isEmpty());
     }
 
     void udp_portOutOfRange_raisesError()

@@ -60,6 +60,38 @@ private slots:
         QCOMPARE(s.server.serviceStatus(), "Receiving data from Kestrova Engine, clients 1");
     }
 
+    // One listener takes clients of both address families; each is named by its own
+    // address, an IPv4 client never by the IPv6 form the listener's socket sees.
+    void clients_eitherAddressFamily_areServedListedAndLogged_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("IPv4") << "127.0.0.1";
+        QTest::newRow("IPv6") << "::1";
+    }
+    void clients_eitherAddressFamily_areServedListedAndLogged()
+    {
+        QFETCH(QString, address);
+        const QHostAddress serverAddress(address);
+        if (serverAddress.protocol() == QAbstractSocket::IPv6Protocol && !hasIpv6Loopback())
+            QSKIP("This machine has no IPv6 loopback address (::1) to connect to.");
+        TestEnvironment env;
+        ServerUnderTest s(env, {{ServerValue::LogActivity, "1"}});
+        auto client = s.connectClient(serverAddress);
+        QVERIFY(client);
+        client->sendLogon("ByteBlast Client|NM-someone@example.org|V2");
+        const QByteArray packet = emwinPacket("ZFPSFOAL.TXT", 1, 1);
+        QVERIFY(s.sendDatagram(feedDatagram('R', 0, 1, packet)));
+        s.tickAt(QTime(10, 0, 1));
+        QTRY_COMPARE(client->decoded(), packet);
+        QTRY_COMPARE(s.server.clients().clientList().stringList(),
+                     QStringList{"001 - " + address + " someone@example.org 2"});
+        client->socket().disconnectFromHost();
+        QTRY_COMPARE(s.server.clients().listener().connectionCount(), 0);
+        const QStringList lines = serverLogLines(env);
+        QVERIFY(lines.contains(serverLogLine("Client", "Connect from " + address + " on Socket 1")));
+        QVERIFY(lines.contains(serverLogLine("Client", "Disconnected from " + address + " on Socket 1")));
+    }
+
     void secondInstance_isRefusedWithMessage()
     {
         TestEnvironment env;

@@ -85,6 +85,22 @@ private slots:
         QCOMPARE(status["hostMaster"].toString(), "Online");
     }
 
+    // Each client is shown by the address it connected from, whichever its family.
+    void status_clientsOfEitherFamily_showTheirOwnAddresses()
+    {
+        if (!hasIpv6Loopback())
+            QSKIP("This machine has no IPv6 loopback address (::1) to connect to.");
+        TestEnvironment env;
+        ServerUnderTest s(env);
+        auto overIpv4 = s.connectClient();
+        auto overIpv6 = s.connectClient(QHostAddress(QHostAddress::LocalHostIPv6));
+        QVERIFY(overIpv4 && overIpv6);
+        const QJsonArray clients = ServerStatus(s.server).status()["clients"].toArray();
+        QCOMPARE(clients.size(), 2);
+        QCOMPARE(clients.at(0).toObject()["address"].toString(), "127.0.0.1");
+        QCOMPARE(clients.at(1).toObject()["address"].toString(), "::1");
+    }
+
     // Identified means the mark was sent: a client listed without it is not counted.
     void status_clientWithoutMark_isNotCountedAsIdentified()
     {

@@ -50,6 +50,8 @@ private slots:
         QTest::newRow("afternoon hour") << "time" << "23:59" << QByteArray("23:59|A");
         QTest::newRow("blanks around the address") << "serverAddress" << "  Checking " << QByteArray("|AChecking:1000|");
         QTest::newRow("other port") << "tcpPort" << "2211" << QByteArray("|A203.0.113.5:2211|");
+        QTest::newRow("IPv6 address") << "serverAddress" << " 2001:db8::5" << QByteArray("|A[2001:db8::5]:1000|");
+        QTest::newRow("host name") << "serverAddress" << "bb.example.org" << QByteArray("|Abb.example.org:1000|");
         QTest::newRow("no connections") << "connections" << "0" << QByteArray("|N0|");
         QTest::newRow("500 slots") << "maxUsers" << "500" << QByteArray("|M500|");
         QTest::newRow("private") << "isPublic" << "false" << QByteArray("|SPR|");
