@@ -3,6 +3,7 @@
 #include "common/ActivityLog.h"
 #include "common/status/BoundedTcpServer.h"
 #include "common/status/StatusSource.h"
+#include "common/wire/AddressWithPort.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -47,17 +48,16 @@ bool StatusListener::start(const StatusSettings &settings)
         return false;
     auto *server = new BoundedTcpServer(this);
     if (!server->listen(settings.address, settings.port)) {
-        WriteLog(LogSource, QStringLiteral("Cannot listen on %1:%2: %3")
-                                .arg(settings.address.toString())
-                                .arg(settings.port)
-                                .arg(server->errorString()));
+        WriteLog(LogSource, QStringLiteral("Cannot listen on %1: %2")
+                                .arg(addressWithPort(settings.address.toString(), settings.port),
+                                     server->errorString()));
         delete server;
         return false;
     }
     m_server = server;
     m_assets = pageAssets(m_source);
     bind(m_server);
-    WriteLog(LogSource, QStringLiteral("Listening on %1:%2").arg(settings.address.toString()).arg(port()));
+    WriteLog(LogSource, QStringLiteral("Listening on ") + addressWithPort(settings.address.toString(), port()));
     return true;
 }
 

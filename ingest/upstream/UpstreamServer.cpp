@@ -1,5 +1,7 @@
 #include "ingest/upstream/UpstreamServer.h"
 
+#include "common/wire/AddressWithPort.h"
+
 #include <QHostAddress>
 
 #include <algorithm>
@@ -45,8 +47,7 @@ std::optional<UpstreamServer> server(QStringView host, std::optional<quint16> po
 
 QString UpstreamServer::text() const
 {
-    const QString shownHost = host.contains(u':') ? u'[' + host + u']' : host;
-    return shownHost + u':' + QString::number(port);
+    return addressWithPort(host, port);
 }
 
 bool UpstreamServer::sameAs(const UpstreamServer &other) const

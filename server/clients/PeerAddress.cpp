@@ -14,10 +14,4 @@ QString peerAddressText(const QHostAddress &address)
     return unmappedAddress(address).toString();
 }
 
-QString addressWithPort(const QString &address, int port)
-{
-    const bool isV6 = QHostAddress(address).protocol() == QAbstractSocket::IPv6Protocol;
-    return (isV6 ? u'[' + address + u']' : address) + u':' + QString::number(port);
-}
-
 } // namespace quellmark::pellador

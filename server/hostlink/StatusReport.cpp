@@ -1,7 +1,7 @@
 #include "server/hostlink/StatusReport.h"
 
 #include "common/ProgramVersion.h"
-#include "server/clients/PeerAddress.h"
+#include "common/wire/AddressWithPort.h"
 
 namespace quellmark::pellador {
 

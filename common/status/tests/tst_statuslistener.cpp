@@ -1,11 +1,11 @@
-#include "common/status/tests/HttpExchange.h"
-#include "common/status/MetricsText.h"
 #include "common/ActivityLog.h"
-#include "common/status/BoundedTcpServer.h"
-#include "tests/support/FreePorts.h"
 #include "common/RegistryStore.h"
+#include "common/status/BoundedTcpServer.h"
+#include "common/status/MetricsText.h"
 #include "common/status/StatusListener.h"
 #include "common/status/StatusSource.h"
+#include "common/status/tests/HttpExchange.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTcpServer>
@@ -245,6 +245,29 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(QStringLiteral("Cannot listen on 127.0.0.1:%1: ").arg(settings.port)),
                  qPrintable(lines.first()));
+    }
+
+    void start_logsTheAddressAndPort_data()
+    {
+        QTest::addColumn<QHostAddress>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("IPv4") << QHostAddress(QHostAddress::LocalHost) << QStringLiteral("127.0.0.1:%1");
+        QTest::newRow("IPv6, in brackets") << QHostAddress(QHostAddress::LocalHostIPv6) << QStringLiteral("[::1]:%1");
+    }
+
+    void start_logsTheAddressAndPort()
+    {
+        QFETCH(QHostAddress, address);
+        QFETCH(QString, shown);
+        if (address.protocol() == QAbstractSocket::IPv6Protocol && !hasIpv6Loopback())
+            QSKIP("This machine has no IPv6 loopback address.");
+        Fixture f;
+        StatusSettings settings;
+        settings.address = address;
+        settings.port = freeTcpPort();
+        QVERIFY(f.listener.start(settings));
+        QCOMPARE(f.env.logMessages("KvLog.txt", "StatusPage"),
+                 QStringList{QStringLiteral("Listening on ") + shown.arg(settings.port)});
     }
 
     void portZero_leavesThePageOff()
