@@ -6,6 +6,7 @@
 #include "ingest/upstream/UpstreamServerList.h"
 #include "ingest/upstream/UpstreamStream.h"
 
+using namespace quellmark;
 using namespace quellmark::ingest;
 
 namespace {

@@ -68,7 +68,9 @@ private slots:
     {
         QFETCH(bool, killed);
         RealLine::Station station;
-        auto &[env, pair, feed] = station;
+        // Named references, not a structured binding: the lambdas below capture them.
+        TestEnvironment &env = station.env;
+        auto &pair = station.pair;
         // Held open so that the line survives the engine's stop: socat ends once no program
         // has the engine's end open.
         const int engineEndHeld = ::open(QFile::encodeName(pair.engineEnd).constData(), O_RDWR | O_NOCTTY);

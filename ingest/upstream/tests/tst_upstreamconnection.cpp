@@ -147,7 +147,7 @@ private slots:
     void serverList_addsServerTriedWhenTheFirstGoes()
     {
         StandInUpstream first;
-        StandInUpstream learnt(QHostAddress(QHostAddress::LocalHostIPv6));
+        StandInUpstream learnt{QHostAddress(QHostAddress::LocalHostIPv6)};
         servers->setConfigured(first.entry());
         start();
         QSignalSpy learntChanged(connection.get(), &UpstreamConnection::learntServersChanged);

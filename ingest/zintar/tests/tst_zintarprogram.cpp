@@ -111,7 +111,7 @@ private slots:
                 QSKIP("This account writes the store even when it is read-only.");
         }
         const QByteArray storeBefore = station.storeText();
-        StandInUpstream learnt(QHostAddress(QHostAddress::LocalHostIPv6));
+        StandInUpstream learnt{QHostAddress(QHostAddress::LocalHostIPv6)};
         {
             ZintarProgram program(station.env.programDir());
             QVERIFY(program.start());
