@@ -1,6 +1,8 @@
 #!/bin/sh
-# Builds the libFuzzer targets with clang (installing it when missing) and runs each one for
-# a bounded time on a copy of its seed corpus. Exits non-zero when any target finds a fault.
+# Builds the whole tree with clang (installing it when missing): the libFuzzer targets, and the
+# programs, tests and benchmarks too, so that clang's warnings stop the build as gcc's are kept
+# out; then runs each fuzz target for a bounded time on a copy of its seed corpus. Exits
+# non-zero when the build fails or any target finds a fault.
 # Usage: scripts/run-fuzzers.sh [seconds-per-target] [build-dir]
 set -eu
 
@@ -24,9 +26,9 @@ fi
 
 LAUNCHER=""
 command -v ccache >/dev/null 2>&1 && LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DQUELLMARK_FUZZ=ON -DBUILD_TESTING=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo $LAUNCHER >/dev/null
-cmake --build "$BUILD" --target fuzzers -j"$(nproc)"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_CXX_COMPILER=clang++ -DQUELLMARK_FUZZ=ON -DBUILD_TESTING=ON \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $LAUNCHER >/dev/null
+cmake --build "$BUILD" -j"$(nproc)"
 
 # Each run works on a copy, so the corpus in the repository never grows by accident; what a
 # fault leaves behind (the input that caused it) goes to the build directory.
