@@ -21,6 +21,8 @@ const QString SourceName = QStringLiteral("ComPort");
 constexpr double SlowLineFactor = 1.03;
 // A USB adapter takes its data in frames and may start sending a little late.
 constexpr qint64 AdapterLatencyMs = 50;
+// The most a UART or USB adapter holds in a buffer of its own, which no count shows.
+constexpr qint64 HiddenBufferBytes = 4096;
 
 } // namespace
 
@@ -83,10 +85,14 @@ void ComPort::write(const QByteArray &bytes)
         throw RunTimeError(SystemErrors::DeviceIo, QStringLiteral("Output buffer full"), SourceName);
     queueBytes(bytes);
     // The line sends what it held before these bytes; the count of what waits corrects the
-    // estimate where the line ran at a rate other than its nominal one.
+    // estimate where the line ran at a rate other than its nominal one: slower, when more
+    // waits than the estimate says, and faster (a pseudo-terminal has no rate at all), when
+    // more has gone than an adapter's own buffer could hide.
     const QDateTime now = Clock::current().now();
     const QDateTime lineFree = m_lineBusyUntil.isValid() ? std::max(m_lineBusyUntil, now) : now;
-    m_lineBusyUntil = std::max(lineFree.addMSecs(lineTimeMs(bytes.size())), now.addMSecs(lineTimeMs(pendingBytes())));
+    const qint64 waiting = pendingBytes();
+    m_lineBusyUntil = std::clamp(lineFree.addMSecs(lineTimeMs(bytes.size())), now.addMSecs(lineTimeMs(waiting)),
+                                 now.addMSecs(lineTimeMs(waiting + HiddenBufferBytes)));
     m_recent.append(bytes);
     m_recentBytes += bytes.size();
     while (m_recentBytes - m_recent.first().size() >= m_outBufferSize) {

@@ -236,6 +236,26 @@ private slots:
         QVERIFY(unkeyed.time < f.port->lineIdleAt().addMSecs(500));
     }
 
+    // A line far faster than its set rate (the demo's pseudo-terminal) never shows bytes
+    // waiting while the engine sends a packet every tick: the pause begins once an adapter's
+    // own buffer could have emptied, not after the time those packets took at the rate.
+    void timeLimit_lineFasterThanItsRate_pausesOnTime()
+    {
+        TickFixture f(at(10, 0, 30), {{Setting::TxUpTime, "1"}, {Setting::TxDownTime, "10"}});
+        f.port->lineSpeedFactor = 1000;
+        f.env.writeBytes("FillFile.txt", QByteArray(1000, 'f'));
+        f.tickUntil(at(10, 3, 0));
+        QVERIFY(f.engine->statistics().today().fillsSent > 100);
+        const QList<Event> lines = f.lineEvents();
+        QCOMPARE(lines.size(), 4);
+        const Event unkeyed = lines.at(2);
+        QVERIFY(!unkeyed.on);
+        QVERIFY2(unkeyed.time >= at(10, 2, 0) && unkeyed.time < at(10, 2, 40),
+                 qPrintable(unkeyed.time.toString("hh:mm:ss.zzz")));
+        QVERIFY(lines.at(3).on);
+        QVERIFY(!f.engine->isPausing());
+    }
+
     void stop_unkeysOnlyOnceTheLineIsIdle()
     {
         TickFixture f(at(10, 0, 30));

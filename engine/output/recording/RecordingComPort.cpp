@@ -55,7 +55,7 @@ void RecordingComPort::queueBytes(const QByteArray &bytes)
 {
     if (failWrites)
         throw RunTimeError(SystemErrors::DeviceIo, QStringLiteral("Input/output error"));
-    m_emptyAtTicks = std::max(m_emptyAtTicks, nowTicks()) + bytes.size() * m_characterTicks;
+    m_emptyAtTicks = std::max(m_emptyAtTicks, nowTicks()) + bytes.size() * m_characterTicks / lineSpeedFactor;
     record(Event::Kind::Write, bytes);
 }
 

@@ -35,6 +35,9 @@ public:
     // The last bytes on their way sit in the adapter's own buffer, which the output count
     // does not show, as a UART's or USB adapter's buffer holds them.
     int adapterBuffer = 0;
+    // A line that runs this many times its configured rate, as a pseudo-terminal, which
+    // has no rate at all, seems to.
+    int lineSpeedFactor = 1;
     // What a blocking wait of the port does: a test moves its manual clock on.
     std::function<void(int milliseconds)> blockingWait;
 
