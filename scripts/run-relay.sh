@@ -100,8 +100,11 @@ port_taken() {  # tcp|udp port
     fi
 }
 taken=""
+# A mirror runs no engine, so the engine's page may be another station's.
+ENGINE_STATUS_ENTRY="tcp $ENGINE_STATUS_PORT --engine-status-port"
+[ -z "$MIRROR" ] || ENGINE_STATUS_ENTRY=""
 for entry in "tcp $CLIENT_PORT --client-port" "tcp $COMMAND_PORT --command-port" \
-             "udp $FEED_PORT --feed-port" "tcp $ENGINE_STATUS_PORT --engine-status-port" \
+             "udp $FEED_PORT --feed-port" ${ENGINE_STATUS_ENTRY:+"$ENGINE_STATUS_ENTRY"} \
              "tcp $SERVER_STATUS_PORT --server-status-port" \
              ${RECEIVING:+"tcp $DRUMLAKE_STATUS_PORT --drumlake-status-port"} \
              ${MIRROR:+"tcp $ZINTAR_STATUS_PORT --zintar-status-port"}; do

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The relay command on a fresh checkout builds the three programs it runs and no test program or
+# The relay command on a fresh checkout builds the four programs it runs and no test program or
 # benchmark. Cheap: the checkout's files are copied to a new directory and the relay command's
 # dry run configures a new build directory and shows its build command; CMake's own target
 # graph then says what that command builds. Nothing is compiled.
