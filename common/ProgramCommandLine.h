@@ -7,7 +7,7 @@
 
 namespace quellmark {
 
-// The command line both programs share: --help, --version, --headless and the two options
+// The command line every program of the family shares: --help, --version, --headless and the two options
 // that stand beside the environment variables of the program directory and the store.
 class ProgramCommandLine
 {

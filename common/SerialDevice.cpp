@@ -1,7 +1,7 @@
 #include "common/SerialDevice.h"
 
 #include "common/RegistryStore.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 
 namespace quellmark {
 

@@ -4,7 +4,7 @@
 
 namespace quellmark {
 
-// The family's icon, for both programs' windows and the server's tray entry: a mast sending waves.
+// The family's icon, for every program's windows and the server's tray entry: a mast sending waves.
 QIcon programIcon();
 
 } // namespace quellmark

@@ -120,7 +120,7 @@ EngineConfig::Source storeSource(RegistryStore &store)
 
 EngineConfig::EngineConfig(QString dir)
     : programDir(std::move(dir))
-    , IngestPath(programDir + QStringLiteral("/QmData/RxFiles"))
+    , IngestPath(SharedValues::ingestPathIn(programDir))
     , FillFile(programDir + QStringLiteral("/FillFile.txt"))
     , FillFilePriPath(programDir + QStringLiteral("/QmData/KvPri10/FillFile.txt"))
 {
@@ -156,17 +156,17 @@ void EngineConfig::readStartupValues(const Source &source)
     const auto read = [&](const QString &name, const QString &defaultValue) {
         return source(StoreKeys::Settings, name, defaultValue);
     };
-    IngestPath = read(Setting::IngestPath, programDir + QStringLiteral("/QmData/RxFiles"));
+    const auto shared = [&](const auto &value) { return value.fromText(read(value.name(), value.defaultText())); };
+    IngestPath = read(Setting::IngestPath, SharedValues::ingestPathIn(programDir));
     Engine = int(TextValues::leadingNumber(read(Setting::Engine, QStringLiteral("0"))));
-    LogSize = std::llround(TextValues::leadingNumber(read(Setting::LogSize, QStringLiteral("100000"))));
+    LogSize = shared(SharedValues::LogSize);
     UnZipFiles = TextValues::truthValue(read(Setting::UnZipFiles, QStringLiteral("0")));
-    PacketHost = TextValues::truthValue(read(Setting::PacketHost, QStringLiteral("False")));
-    UdpAddress = read(Setting::UdpAddress, QStringLiteral("127.255.255.255"));
-    UdpPort = quint16(TextValues::leadingNumber(read(Setting::UdpPort, QStringLiteral("9510"))));
+    PacketHost = shared(SharedValues::PacketHost);
+    UdpAddress = shared(SharedValues::UdpAddress);
+    UdpPort = quint16(shared(SharedValues::UdpPort));
     // A limit of nothing would refuse every product: such a value keeps the default.
-    const qint64 maxProductSize = std::llround(
-        TextValues::leadingNumber(read(Setting::MaxProductSize, QString::number(DefaultMaxProductSize))));
-    MaxProductSize = maxProductSize > 0 ? maxProductSize : DefaultMaxProductSize;
+    const qint64 maxProductSize = shared(SharedValues::MaxProductSize);
+    MaxProductSize = maxProductSize > 0 ? maxProductSize : SharedValues::MaxProductSize.defaultValue();
 }
 
 void EngineConfig::readStartupValues(RegistryStore &store)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SharedValues.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,20 +26,18 @@ struct TransmitTiming
 struct EngineConfig
 {
     static constexpr int PriorityCount = 10;
-    // Far above any real product, yet small enough to extract within a tick.
-    static constexpr qint64 DefaultMaxProductSize = 32 * 1024 * 1024;
 
     QString programDir;
 
     // Read at start-up; the dialog's edits of these count when it is saved.
     QString IngestPath;           // as stored: no trailing separator; empty for none
     int Engine = 0;               // the ingest program started: 0 none, 1 Drumlake, 2 Zintar
-    qint64 LogSize = 100000;
+    qint64 LogSize = SharedValues::LogSize.defaultValue();
     bool UnZipFiles = false;
     bool PacketHost = false;
-    QString UdpAddress = QStringLiteral("127.255.255.255");
-    quint16 UdpPort = 9510;
-    qint64 MaxProductSize = DefaultMaxProductSize;
+    QString UdpAddress = SharedValues::UdpAddress.defaultValue();
+    quint16 UdpPort = quint16(SharedValues::UdpPort.defaultValue());
+    qint64 MaxProductSize = SharedValues::MaxProductSize.defaultValue();
 
     // Read when the settings dialog loads; an edit counts at once.
     QString CWIDText = QStringLiteral("DE EMWIN TEST");

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
+#include "common/SharedValues.h"
 
 #include <QString>
 
@@ -18,14 +19,14 @@ inline const QString &FamilyFolder = RegistryKeys::FamilyFolder;
 // Names of the live settings. Stored values keep their store names; the few fields that
 // are not stored (or are stored in another form) carry their dialog field's name.
 namespace Setting {
-inline const QString IngestPath = QStringLiteral("IngestPath");
+inline const QString &IngestPath = SharedValues::IngestPath.name();
 inline const QString Engine = QStringLiteral("Engine");
-inline const QString &LogSize = SharedValue::LogSize;
+inline const QString &LogSize = SharedValues::LogSize.name();
 inline const QString UnZipFiles = QStringLiteral("UnZipFiles");
-inline const QString &PacketHost = SharedValue::PacketHost;
-inline const QString UdpAddress = QStringLiteral("UdpAddress");
-inline const QString &UdpPort = SharedValue::UdpPort;
-inline const QString MaxProductSize = QStringLiteral("MaxProductSize");
+inline const QString &PacketHost = SharedValues::PacketHost.name();
+inline const QString &UdpAddress = SharedValues::UdpAddress.name();
+inline const QString &UdpPort = SharedValues::UdpPort.name();
+inline const QString &MaxProductSize = SharedValues::MaxProductSize.name();
 inline const QString CWIDText = QStringLiteral("CWIDText");
 inline const QString CWIDTime = QStringLiteral("CWIDTime");
 inline const QString CWSpeed = QStringLiteral("CWSpeed");
@@ -36,8 +37,8 @@ inline const QString ComParity = QStringLiteral("ComParity");
 inline const QString ComStopBit = QStringLiteral("ComStopBit");
 inline const QString FillFile = QStringLiteral("FillFile");
 inline const QString FillFilePriPath = QStringLiteral("FillFilePriPath");
-inline const QString &ShowErrors = SharedValue::ShowErrors;
-inline const QString &LogDaily = SharedValue::LogDaily;
+inline const QString &ShowErrors = SharedValues::ShowErrors.name();
+inline const QString &LogDaily = SharedValues::LogDaily.name();
 inline const QString LogProgram = QStringLiteral("LogProgram");
 inline const QString PurgeTime = QStringLiteral("PurgeTime");
 inline const QString TxDelay = QStringLiteral("TxDelay");

@@ -29,7 +29,7 @@
 #include "engine/queues/QueueState.h"
 #include "engine/schedule/Schedule.h"
 #include "common/status/StatusListener.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "engine/schedule/StationIdentification.h"
 #include "engine/schedule/TickDuties.h"
 #include "engine/queues/TransmitStatistics.h"
@@ -61,9 +61,9 @@ void createDirectory(const QString &path)
 
 // The store with the engine's state file, which keeps the window's placement while the
 // store cannot be written.
-RegistryStore storeWithState(const QString &programDir)
+RegistryStore storeWithState(const ProgramFiles &files)
 {
-    return RegistryStore({programDir + QStringLiteral("/KvState.ini"), WindowPlacement::storedValues(StoreKeys::Screen)});
+    return RegistryStore({files.state(), WindowPlacement::storedValues(StoreKeys::Screen)});
 }
 
 } // namespace
@@ -72,7 +72,7 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
                std::unique_ptr<TickDuties> duties, QObject *parent)
     : QObject(parent)
     , m_settings(programDir)
-    , m_log({programDir + QStringLiteral("/KvLog.txt"), programDir + QStringLiteral("/KvLog.old"),
+    , m_log({files().log(), files().rotatedLog(),
              [this] { return m_config.LogSize; }, [this] { return m_config.LogDaily; },
              errorDisplay, nullptr})
 {
@@ -120,30 +120,32 @@ Engine::~Engine()
     ActivityLog::install(nullptr);
 }
 
-void Engine::start(EngineWindow &window)
+bool Engine::start(EngineWindow *window)
 {
     const bool loaded = runStartSteps([&] {
         {
-            RegistryStore store = storeWithState(m_settings.programDir());
+            RegistryStore store = storeWithState(files());
             store.selectRoot();
             m_settings.readStartupValues(store);
             m_statusSettings = StatusSettings::read(store, RegistryKeys::KestrovaSettings);
             createDataDirectories();
-            window.applyPlacement(WindowPlacement::read(store, StoreKeys::Screen, window.centre()));
+            if (window)
+                window->applyPlacement(WindowPlacement::read(store, StoreKeys::Screen, window->centre()));
         }
-        WriteLog(title(), QStringLiteral("Program Started - %1.%2 build %3")
-                              .arg(ProgramVersion::Major)
-                              .arg(ProgramVersion::Minor)
-                              .arg(ProgramVersion::Revision));
+        WriteLog(title(), programStartedText());
         IngestDirectory::createIfMissing(m_config.ingestDirectory());
         DefaultKeywordLists::writeWhereNone(*m_lists);
-        window.showWindow();
+        if (window)
+            window->showWindow();
         loadSettingsDialog(window);
     });
+    // Without a window nobody can mend what failed: the engine does not run.
+    if (!loaded && !window)
+        return false;
     if (!loaded && !m_dialogLoaded) {
         // Whatever failed, the operator gets the window and a settings dialog to mend it with;
         // the failure has been told once already.
-        window.showWindow();
+        window->showWindow();
         runStartSteps([&] { loadSettingsDialog(window); }, StartFailure::LogOnly);
     }
     // The rest of the start-up follows the key-up delay, as it follows the port's opening;
@@ -151,11 +153,12 @@ void Engine::start(EngineWindow &window)
     if (loaded && m_transmitPort->isKeyingUp()) {
         connect(m_transmitPort.get(), &TransmitPort::keyedUp, this, [this] { runStartSteps([this] { finishStart(); }); },
                 Qt::SingleShotConnection);
-        return;
+        return true;
     }
     if (loaded)
         runStartSteps([this] { finishStart(); });
     Timer1.start();
+    return true;
 }
 
 void Engine::finishStart()
@@ -236,9 +239,10 @@ void Engine::createDataDirectories()
         createDirectory(directory);
 }
 
-void Engine::loadSettingsDialog(EngineWindow &window)
+void Engine::loadSettingsDialog(EngineWindow *window)
 {
-    window.loadSettingsDialog();
+    if (window)
+        window->loadSettingsDialog();
     m_dialogLoaded = true;
     m_lists->load();
     m_schedule->load();
@@ -262,7 +266,7 @@ void Engine::startPurger()
     m_purger->start();
 }
 
-void Engine::stop(EngineWindow &window)
+void Engine::stop(EngineWindow *window)
 {
     m_identification->abandon();
     Timer1.stop();
@@ -280,13 +284,15 @@ void Engine::stop(EngineWindow &window)
         m_feed->deactivate();
     }
     m_purger.reset();
-    window.unloadDialogs();
+    if (window)
+        window->unloadDialogs();
     m_launcher->ShowIngestPrograms();
     WriteLog(title(), QStringLiteral("Program Stopped"));
     try {
-        RegistryStore store = storeWithState(m_settings.programDir());
+        RegistryStore store = storeWithState(files());
         store.selectRoot();
-        window.placement().write(store, StoreKeys::Screen);
+        if (window)
+            window->placement().write(store, StoreKeys::Screen);
     } catch (const RunTimeError &error) {
         // Too late for the error window: the log keeps the reason the position was not kept.
         WriteLog(title(), errorSummary(error.number, error.description, error.reference, title()));

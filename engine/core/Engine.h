@@ -4,6 +4,7 @@
 #include "engine/output/ComPort.h"
 #include "engine/config/EngineSetupForm.h"
 #include "common/LabelBoard.h"
+#include "common/ProgramFiles.h"
 #include "common/status/StatusSettings.h"
 #include "engine/schedule/TickDuties.h"
 
@@ -61,10 +62,16 @@ public:
     const EngineConfig &config() const { return m_config; }
     LabelBoard &labels() { return m_labels; }
     QString programDir() const { return m_settings.programDir(); }
-    QString logPath() const { return programDir() + QStringLiteral("/KvLog.txt"); }
+    ProgramFiles files() const { return {programDir(), QStringLiteral("Kv")}; }
+    QString logPath() const { return files().log(); }
 
-    void start(EngineWindow &window);
-    void stop(EngineWindow &window);
+    // Start-up and shutdown, with the main window as their view or none (headless). A start-up
+    // step that fails leaves the window and its settings dialog to mend it with; without a
+    // window, start returns false and the engine does not run.
+    bool start(EngineWindow *window);
+    void start(EngineWindow &window) { start(&window); }
+    void stop(EngineWindow *window);
+    void stop(EngineWindow &window) { stop(&window); }
 
     // The settings dialog was left: false when the operator must correct a field first.
     bool saveSettings();
@@ -107,7 +114,7 @@ private:
     enum class StartFailure { Shown, LogOnly };
     bool runStartSteps(const std::function<void()> &steps, StartFailure failure = StartFailure::Shown);
     void createDataDirectories();
-    void loadSettingsDialog(EngineWindow &window);
+    void loadSettingsDialog(EngineWindow *window);
     void startPurger();
     QString exportFilePath() const { return programDir() + QStringLiteral("/QmRegSet.txt"); }
 

@@ -11,7 +11,7 @@ class DrumlakeProgram;
 // The texts of Drumlake's main window, from the program's typed state.
 struct DrumlakeDisplay
 {
-    QString port; // "Com Port # 1 (/dev/ttyS0) at 9600 baud"
+    QString port; // "Com Port # 1 (/dev/ttyS0) at 1200 baud"
     QString line; // "Open", or why not
     ingest::ReceiveFigures::Texts received;
 

@@ -2,8 +2,7 @@
 
 #include "common/RegistryStore.h"
 #include "common/SerialDevice.h"
-#include "common/TextValues.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 
 namespace quellmark::drumlake {
 
@@ -11,9 +10,10 @@ DrumlakeSettings DrumlakeSettings::read(RegistryStore &store, const QString &pro
 {
     const QString &key = RegistryKeys::DrumlakeSettings;
     DrumlakeSettings s;
-    s.ComPort = int(TextValues::leadingNumber(store.read(key, QStringLiteral("ComPort"), QStringLiteral("1"))));
+    const SettingSource source = settingSource(store);
+    s.ComPort = SharedValues::DrumlakeComPort.read(source);
     s.comDevice = s.ComPort >= 1 ? serialDeviceForPort(store, s.ComPort) : QString();
-    s.Baud = qint32(TextValues::leadingNumber(store.read(key, QStringLiteral("Baud"), QStringLiteral("9600"))));
+    s.Baud = SharedValues::DrumlakeBaud.read(source);
     s.readShared(store, key, programDir, QStringLiteral("DlSpool"));
     return s;
 }

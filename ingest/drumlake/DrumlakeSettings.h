@@ -12,9 +12,9 @@ namespace quellmark::drumlake {
 // bits, no parity, one stop bit.
 struct DrumlakeSettings : ingest::IngestSettings
 {
-    int ComPort = 1;
+    int ComPort = SharedValues::DrumlakeComPort.defaultValue();
     QString comDevice; // the device of COM<ComPort> in the family's Ports key
-    qint32 Baud = 9600;
+    qint32 Baud = SharedValues::DrumlakeBaud.defaultValue();
 
     // programDir: Drumlake's own directory, which holds its spool and, unless the engine
     // names another one, the ingest directory. Throws RunTimeError when the store cannot be read.

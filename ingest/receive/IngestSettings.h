@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedValues.h"
 #include "common/status/StatusSettings.h"
 #include "ingest/receive/ReceiveSettings.h"
 
@@ -14,9 +15,9 @@ namespace quellmark::ingest {
 struct IngestSettings
 {
     bool PacketHost = false;
-    QString UdpAddress = QStringLiteral("127.255.255.255");
-    quint16 UdpPort = 9510;
-    qint64 LogSize = 100000;
+    QString UdpAddress = SharedValues::UdpAddress.defaultValue();
+    quint16 UdpPort = quint16(SharedValues::UdpPort.defaultValue());
+    qint64 LogSize = SharedValues::LogSize.defaultValue();
     bool LogDaily = false;
     StatusSettings status;
     ReceiveSettings receive;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedValues.h"
 #include "ingest/receive/ReceiveLog.h"
 #include "ingest/receive/ReceivedPacket.h"
 
@@ -22,7 +23,7 @@ struct AssembledProduct
 
 struct AssemblyLimits
 {
-    qint64 maxProductSize = 33554432;
+    qint64 maxProductSize = SharedValues::MaxProductSize.defaultValue();
     // Products in assembly at once; the one that has waited longest for a block goes first.
     int maxProducts = 100;
     // An incomplete product is dropped after this long without a new block.

@@ -6,7 +6,7 @@
 #include "common/RunMode.h"
 #include "common/RunTimeError.h"
 #include "common/status/StatusListener.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/upstream/UpstreamConnection.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "common/RegistryStore.h"
 #include "common/TextValues.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 
 namespace quellmark::zintar {
 

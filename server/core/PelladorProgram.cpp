@@ -22,6 +22,14 @@ PelladorProgram::PelladorProgram(ErrorDisplay *display, QObject *parent)
 
 PelladorProgram::~PelladorProgram() = default;
 
+ProgramIdentity PelladorProgram::identity()
+{
+    return {StartupMessages::ProgramTitle,
+            QStringLiteral("The ByteBlaster server: serves the engine's feed to ByteBlaster clients."), "PELLADOR_DIR",
+            QStringLiteral(" The ByteBlaster Server Is Already Running"),
+            QStringLiteral("The ByteBlaster Server cannot start. ")};
+}
+
 bool PelladorProgram::start()
 {
     m_server.readSettings();
@@ -33,9 +41,11 @@ bool PelladorProgram::start()
         endAtOnce();
         return false;
     }
+    // Asked to stop while starting: the shutdown runs now, and the program ends normally.
     if (m_shutdownRequested) {
         stop();
-        return false;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return true;
     }
     m_server.prepareServing();
     m_server.startTimers();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ProgramIdentity.h"
 #include "server/core/PelladorServer.h"
 
 #include <QObject>
@@ -24,8 +25,13 @@ public:
     // The main window, attached before start and detached (nullptr) before it goes.
     void attachWindow(ServerWindow *window) { m_window = window; }
 
+    static ProgramIdentity identity();
+
     // The start-up sequence; false when the program has to end without running.
     bool start();
+    // The serving loop's timer, which runs as long as the server does.
+    const QTimer &heartbeat() const { return m_server.loop().mainTimer(); }
+    QString serviceStatus() const { return m_server.serviceStatus(); }
     // From the system (SIGTERM), the menu and the close button: shut down as soon as the
     // server allows, closing a message box that is waiting for an answer.
     void requestShutdown();

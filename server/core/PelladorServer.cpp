@@ -3,8 +3,9 @@
 #include "common/Clock.h"
 #include "common/ErrorReport.h"
 #include "common/ProgramDirectory.h"
+#include "common/ProgramFiles.h"
 #include "common/ProgramVersion.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "common/RegistryStore.h"
 #include "common/RunTimeError.h"
 #include "server/ServerDeployment.h"
@@ -36,7 +37,7 @@ PelladorServer::PelladorServer(ErrorDisplay *display, QObject *parent)
     , m_loop(m_queue, m_feed, m_clients, m_labels)
 {
     m_log = std::make_unique<ActivityLog>(ActivityLog::Settings{
-        logPath(), programDirectory("PELLADOR_DIR") + QStringLiteral("/BBLog.old"),
+        files().log(), files().rotatedLog(),
         [this] { return qint64(m_settings.LogSize); }, [this] { return m_settings.LogDaily; }, display, nullptr});
     ActivityLog::install(m_log.get());
     installErrorReporting({ProgramSource, [this] { return m_settings.ShowErrors; }, display,
@@ -90,9 +91,14 @@ int PelladorServer::storedFeedPort()
     return settings.UdpPort;
 }
 
+ProgramFiles PelladorServer::files()
+{
+    return {programDirectory("PELLADOR_DIR"), QStringLiteral("BB")};
+}
+
 QString PelladorServer::logPath()
 {
-    return programDirectory("PELLADOR_DIR") + QStringLiteral("/BBLog.txt");
+    return files().log();
 }
 
 QString PelladorServer::serviceStatus() const
@@ -108,10 +114,7 @@ QString PelladorServer::serviceStatus() const
 
 void PelladorServer::logStarted()
 {
-    WriteLog(ProgramSource, QStringLiteral("Program Started - %1.%2 build %3")
-                                .arg(ProgramVersion::Major)
-                                .arg(ProgramVersion::Minor)
-                                .arg(ProgramVersion::Revision));
+    WriteLog(ProgramSource, programStartedText());
 }
 
 bool PelladorServer::checkFeedingPrograms()
@@ -158,7 +161,7 @@ void PelladorServer::writeSettings(RegistryStore &store) const
 
 RegistryStore PelladorServer::storeWithState()
 {
-    return RegistryStore({programDirectory("PELLADOR_DIR") + QStringLiteral("/BBState.ini"),
+    return RegistryStore({files().state(),
                           WindowPlacement::storedValues(ServerKeys::Screen) + ServerSettings::shutdownValues()});
 }
 

@@ -14,6 +14,8 @@
 #include "server/core/ServerStatus.h"
 #include "common/status/StatusListener.h"
 
+#include "common/ProgramFiles.h"
+
 #include <QObject>
 
 #include <memory>
@@ -76,6 +78,7 @@ public:
     HostMasterSession &hostMaster() { return m_hostMaster; }
     HostMasterLink *link() { return m_hostMaster.link(); }
     ServingLoop &loop() { return m_loop; }
+    const ServingLoop &loop() const { return m_loop; }
     bool hostMasterWarningVisible() const { return m_hostMasterWarningVisible; }
     // The status page's port, 0 while it is off.
     quint16 statusPort() const { return m_statusListener.port(); }
@@ -84,6 +87,8 @@ public:
     static int storedFeedPort();
     // BBLog.txt in the program directory.
     static QString logPath();
+    // The log and state files in the server's program directory.
+    static ProgramFiles files();
 
 signals:
     void shutdownGranted();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
+#include "common/SharedValues.h"
 
 #include <QString>
 
@@ -17,7 +18,6 @@ inline const QString &EngineSettings = RegistryKeys::KestrovaSettings;
 } // namespace ServerKeys
 
 namespace ServerValue {
-inline const QString Baud = QStringLiteral("Baud");
 inline const QString Public = QStringLiteral("Public");
 inline const QString TCPPort = QStringLiteral("TCPPort");
 inline const QString MaxUsers = QStringLiteral("MaxUsers");
@@ -25,17 +25,17 @@ inline const QString FixedURL = QStringLiteral("FixedURL");
 inline const QString UseFixedURL = QStringLiteral("UseFixedURL");
 inline const QString Location = QStringLiteral("Location");
 inline const QString LogActivity = QStringLiteral("LogActivity");
-inline const QString &ShowErrors = SharedValue::ShowErrors;
-inline const QString &LogSize = SharedValue::LogSize;
-inline const QString &LogDaily = SharedValue::LogDaily;
+inline const QString &ShowErrors = SharedValues::ShowErrors.name();
+inline const QString &LogSize = SharedValues::LogSize.name();
+inline const QString &LogDaily = SharedValues::LogDaily.name();
 inline const QString RequireHostMaster = QStringLiteral("RequireHostMaster");
-inline const QString &UdpPort = SharedValue::UdpPort;
+inline const QString &UdpPort = SharedValues::UdpPort.name();
 inline const QString HostMasterAddress = QStringLiteral("HostMasterAddress");
 inline const QString HostMasterPort = QStringLiteral("HostMasterPort");
 inline const QString CommandPort = QStringLiteral("CommandPort");
 inline const QString FeedSenders = QStringLiteral("FeedSenders");
 inline const QString MaxUsersPerAddress = QStringLiteral("MaxUsersPerAddress");
-inline const QString &PacketHost = SharedValue::PacketHost;
+inline const QString &PacketHost = SharedValues::PacketHost.name();
 inline const QString WebPage = QStringLiteral("WebPage");
 inline const QString SupportMail = QStringLiteral("SupportMail");
 } // namespace ServerValue

@@ -6,29 +6,13 @@
 #include "server/core/ServerSettingNames.h"
 #include "common/TextValues.h"
 
-#include <cmath>
-#include <limits>
 
 namespace quellmark::pellador {
-
-namespace {
-
-ServerSettings::Source storeSource(RegistryStore &store)
-{
-    return [&store](const QString &key, const QString &name, const QString &defaultValue) {
-        return store.read(key, name, defaultValue);
-    };
-}
-
-} // namespace
 
 // Whole numbers round half to even, as the stored texts were always read.
 qint32 ServerSettings::wholeNumber(const QString &text)
 {
-    const double value = std::nearbyint(TextValues::leadingNumber(text));
-    constexpr double lowest = std::numeric_limits<qint32>::min();
-    constexpr double highest = std::numeric_limits<qint32>::max();
-    return static_cast<qint32>(qBound(lowest, value, highest));
+    return SettingReading::wholeNumber32(text);
 }
 
 QString ServerSettings::truthText(bool value)
@@ -46,11 +30,8 @@ FeedingPrograms ServerSettings::read(const Source &source)
     const auto server = [&](const QString &name, const QString &defaultValue) {
         return source(ServerKeys::Settings, name, defaultValue);
     };
-    const auto shared = [&](const QString &name, const QString &defaultValue) {
-        return source(ServerKeys::Shared, name, defaultValue);
-    };
 
-    IngestBaud = source(ServerKeys::IngestSettings, ServerValue::Baud, QStringLiteral("1200")).left(4);
+    IngestBaud = SharedValues::DrumlakeBaud.text(source).left(4);
     Public = TextValues::truthValue(server(ServerValue::Public, QStringLiteral("True")));
     TCPPort = wholeNumber(server(ServerValue::TCPPort, QStringLiteral("1000")));
     MaxUsers = wholeNumber(server(ServerValue::MaxUsers, QStringLiteral("10")));
@@ -58,11 +39,11 @@ FeedingPrograms ServerSettings::read(const Source &source)
     UseFixedURL = TextValues::truthValue(server(ServerValue::UseFixedURL, QStringLiteral("False")));
     Location = server(ServerValue::Location, QString());
     LogActivity = TextValues::truthValue(server(ServerValue::LogActivity, QStringLiteral("0")));
-    ShowErrors = TextValues::truthValue(shared(ServerValue::ShowErrors, QStringLiteral("0")));
-    LogSize = wholeNumber(server(ServerValue::LogSize, QStringLiteral("100000")));
-    LogDaily = TextValues::truthValue(shared(ServerValue::LogDaily, QStringLiteral("0")));
+    ShowErrors = SharedValues::ShowErrors.read(source);
+    LogSize = SharedValues::LogSize.read(source, ServerKeys::Settings);
+    LogDaily = SharedValues::LogDaily.read(source);
     RequireHostMaster = TextValues::truthValue(server(ServerValue::RequireHostMaster, QStringLiteral("True")));
-    UdpPort = wholeNumber(server(ServerValue::UdpPort, QStringLiteral("9510")));
+    UdpPort = SharedValues::UdpPort.read(source, ServerKeys::Settings);
     HostMasterAddress = server(ServerValue::HostMasterAddress, QString::fromLatin1(ServerDeployment::HostMasterAddress));
     HostMasterPort = wholeNumber(server(ServerValue::HostMasterPort, QStringLiteral("1001")));
     CommandPort = wholeNumber(server(ServerValue::CommandPort, QStringLiteral("999")));
@@ -70,14 +51,14 @@ FeedingPrograms ServerSettings::read(const Source &source)
     MaxUsersPerAddress = wholeNumber(server(ServerValue::MaxUsersPerAddress, QStringLiteral("20")));
 
     FeedingPrograms feeding;
-    feeding.ingest = TextValues::truthValue(shared(ServerValue::PacketHost, QStringLiteral("False")));
-    feeding.engine = TextValues::truthValue(source(ServerKeys::EngineSettings, ServerValue::PacketHost, QStringLiteral("False")));
+    feeding.ingest = SharedValues::anyIngestPacketHost(source);
+    feeding.engine = SharedValues::PacketHost.read(source, ServerKeys::EngineSettings);
     return feeding;
 }
 
 FeedingPrograms ServerSettings::read(RegistryStore &store)
 {
-    return read(storeSource(store));
+    return read(settingSource(store));
 }
 
 void ServerSettings::readHelpAddresses(const Source &source)
@@ -88,7 +69,7 @@ void ServerSettings::readHelpAddresses(const Source &source)
 
 void ServerSettings::readHelpAddresses(RegistryStore &store)
 {
-    readHelpAddresses(storeSource(store));
+    readHelpAddresses(settingSource(store));
 }
 
 ServerSettings ServerSettings::defaults()

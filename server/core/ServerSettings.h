@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ProgramState.h"
+#include "common/SettingValue.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ namespace quellmark::pellador {
 // Which feeding programs say they send their packets to this server.
 struct FeedingPrograms
 {
-    bool ingest = false; // the ingest programs (shared key)
+    bool ingest = false; // an ingest program (its own key, else the shared key)
     bool engine = false; // the retransmission engine
 };
 
@@ -30,7 +31,7 @@ struct ServerSettings
     QString Location;
     bool LogActivity = false;
     bool ShowErrors = false;
-    qint32 LogSize = 0;
+    qint64 LogSize = 0;
     bool LogDaily = false;
     bool RequireHostMaster = false;
     qint32 UdpPort = 0;
@@ -46,7 +47,7 @@ struct ServerSettings
     int MaxUsersPerAddress = 0;
 
     // A value source: key path, value name and default in, the stored text out.
-    using Source = std::function<QString(const QString &, const QString &, const QString &)>;
+    using Source = SettingSource;
 
     // Every value in start-up order; returns the two feeding flags, which are not kept.
     FeedingPrograms read(const Source &source);

@@ -19,18 +19,6 @@ const QString LocationPlaceholder = QStringLiteral("Enter the server location he
 
 } // namespace
 
-void alreadyRunning()
-{
-    OperatorMessages::show(ProgramTitle, QStringLiteral(" The ByteBlaster Server Is Already Running"),
-                           OperatorMessages::Icon::Critical);
-}
-
-void cannotLock(const QString &reason)
-{
-    OperatorMessages::show(ProgramTitle, QStringLiteral("The ByteBlaster Server cannot start. ") + reason,
-                           OperatorMessages::Icon::Critical);
-}
-
 bool acceptFeedingPrograms(const FeedingPrograms &feeding)
 {
     if (!feeding.ingest && !feeding.engine) {

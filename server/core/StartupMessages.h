@@ -11,10 +11,6 @@ namespace StartupMessages {
 
 inline const QString ProgramTitle = QStringLiteral("Pellador");
 
-void alreadyRunning();
-// The single-instance lock could not be taken at all; reason says why.
-void cannotLock(const QString &reason);
-
 // Warns when no program feeds the server; false (after an error message) when two do.
 bool acceptFeedingPrograms(const FeedingPrograms &feeding);
 

@@ -3,7 +3,7 @@
 #include "tests/support/ProgramProcess.h"
 #include "tests/service/NotifySocket.h"
 #include "tests/support/PseudoTerminalPair.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "common/RegistryStore.h"
 #include "server/core/ServerSettingNames.h"
 #include "tests/support/TestEnvironment.h"
@@ -308,6 +308,34 @@ private slots:
         QVERIFY2(!said.contains("Cannot continue"), said.constData());
     }
 
+    // A start that fails ends every program with status 1, so that a service manager sees it.
+    void failedStart_endsWithStatusOne_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("Kestrova, store unreadable") << QString(KESTROVA_PROGRAM) << "unreadable store";
+        QTest::newRow("Pellador, two programs feed it") << QString(PELLADOR_PROGRAM) << "two feeders";
+        QTest::newRow("Drumlake, store unreadable") << QString(DRUMLAKE_PROGRAM) << "unreadable store";
+        QTest::newRow("Zintar, store unreadable") << QString(ZINTAR_PROGRAM) << "unreadable store";
+    }
+    void failedStart_endsWithStatusOne()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, cause);
+        TestEnvironment env;
+        if (cause == "two feeders") {
+            configureServer(true);
+            RegistryStore().write(RegistryKeys::HalvaneShared, "PacketHost", "True");
+        } else {
+            QVERIFY(QDir().mkdir(env.storePath()));
+        }
+        QProcess process;
+        startHeadless(process, program, headlessArguments(env, "program"));
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+    }
+
     void kestrovaHeadless_missingSerialDevice_saysSoAndKeepsRunning()
     {
         TestEnvironment env;
@@ -393,11 +421,10 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("log");
         QTest::addColumn<QString>("stateFile");
-        // A headless engine keeps its (hidden) window's placement; a headless server has no
-        // window and keeps the Public value it ran with.
+        // Headless, neither program has a window, so neither keeps a placement; the server keeps
+        // the Public value it ran with.
         QTest::addColumn<QByteArray>("keptValue");
-        QTest::newRow("Kestrova") << QString(KESTROVA_PROGRAM) << "KvLog.txt" << "KvState.ini"
-                                  << QByteArray("\\Screen\\MainState=0");
+        QTest::newRow("Kestrova") << QString(KESTROVA_PROGRAM) << "KvLog.txt" << "KvState.ini" << QByteArray();
         QTest::newRow("Pellador") << QString(PELLADOR_PROGRAM) << "BBLog.txt" << "BBState.ini"
                                   << QByteArray("Settings\\Public=True");
     }
@@ -426,8 +453,9 @@ private slots:
         QVERIFY2(!logged.contains("cannot be written"), logged.constData());
         QVERIFY(logged.trimmed().endsWith("Program Stopped"));
         QFETCH(QByteArray, keptValue);
-        QVERIFY2(env.readBytes("run/" + stateFile).contains(keptValue),
-                 env.readBytes("run/" + stateFile).constData());
+        const QByteArray kept = env.readBytes("run/" + stateFile);
+        QVERIFY2(kept.contains(keptValue), kept.constData());
+        QVERIFY2(!kept.contains("\\Screen\\"), kept.constData());
     }
 
     // Standard error is the journal's: a station transmitting for a while, the server

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/RegistryStore.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Renders Drumlake's window with a receiver's line behind it: a socat pseudo-terminal pair
 // carrying a few products, one block damaged and one product still coming in.
 #include "common/RegistryStore.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/drumlake/DrumlakeProgram.h"
 #include "ingest/drumlake/ui/frmMain.h"
 #include "tests/support/PseudoTerminalPair.h"

@@ -1,6 +1,7 @@
 // Renders every window of Kestrova with a running engine behind it: products waiting in
 // several queues and one being sent to a recording transmit port.
 #include "engine/core/Engine.h"
+#include "engine/core/KestrovaProgram.h"
 #include "common/ErrorReport.h"
 #include "common/ui/ErrorWindow.h"
 #include "engine/queues/QueueDirectories.h"
@@ -52,10 +53,10 @@ int main(int argc, char *argv[])
     ScreenshotFolder folder(arguments.value(1, QStringLiteral("screenshots")), "KESTROVA_DIR");
 
     ErrorWindow errorWindow(Engine::title());
-    Engine engine(folder.programDir(), &errorWindow, std::make_unique<RecordingComPort>());
-    frmMain window(engine, errorWindow);
-    window.load();
-    queueSampleProducts(engine.config());
+    KestrovaProgram program(std::make_unique<Engine>(folder.programDir(), &errorWindow, std::make_unique<RecordingComPort>()));
+    frmMain window(program, errorWindow);
+    program.start();
+    queueSampleProducts(program.engine().config());
     ScreenshotFolder::runFor(4000);
 
     folder.save(&window, QStringLiteral("kestrova-main"));
@@ -75,6 +76,6 @@ int main(int argc, char *argv[])
                           &window);
     folder.save(errorWindow.window(), QStringLiteral("kestrova-error"));
 
-    window.exitProgram();
+    program.stop();
     return folder.allSaved() ? 0 : 1;
 }

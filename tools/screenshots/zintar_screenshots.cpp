@@ -1,7 +1,7 @@
 // Renders Zintar's window with a stand-in upstream ByteBlaster server behind it: a few
 // products, one block damaged, one product still coming in and a server list learnt.
 #include "common/RegistryStore.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/upstream/testsupport/StandInUpstream.h"
 #include "ingest/zintar/ZintarProgram.h"
 #include "ingest/zintar/ui/frmMain.h"

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(read.PacketHost, false);
         QCOMPARE(read.UdpAddress, "127.255.255.255");
         QCOMPARE(read.UdpPort, 9510);
-        QCOMPARE(read.MaxProductSize, EngineConfig::DefaultMaxProductSize);
+        QCOMPARE(read.MaxProductSize, SharedValues::MaxProductSize.defaultValue());
         QCOMPARE(read.CWIDTime, 10.0);
         QCOMPARE(read.CWSpeed, 25.0);
         QCOMPARE(read.PurgeTime, 2.5);
@@ -172,7 +172,7 @@ private slots:
         store({{StoreKeys::Settings, Setting::UdpPort, "x"}, {StoreKeys::Settings, Setting::MaxProductSize, "none"}});
         const EngineConfig config = readBack(env.programDir());
         QCOMPARE(config.UdpPort, 0);
-        QCOMPARE(config.MaxProductSize, EngineConfig::DefaultMaxProductSize);
+        QCOMPARE(config.MaxProductSize, SharedValues::MaxProductSize.defaultValue());
         QCOMPARE(stored(StoreKeys::Settings, Setting::UdpPort), "x");
     }
 

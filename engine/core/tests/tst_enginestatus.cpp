@@ -6,7 +6,7 @@
 #include "engine/core/MainTick.h"
 #include "engine/queues/QueueState.h"
 #include "engine/output/recording/RecordingComPort.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "common/RegistryStore.h"
 #include "engine/config/SettingNames.h"
 #include "tests/support/TestEnvironment.h"

@@ -1,7 +1,11 @@
 #include "engine/core/Engine.h"
 #include "common/ErrorReport.h"
 #include "engine/schedule/IdentificationCountdown.h"
-#include "engine/core/ui/KestrovaProgram.h"
+#include "engine/core/KestrovaProgram.h"
+#include "engine/core/tests/KestrovaStation.h"
+#include "common/ProgramLocks.h"
+#include "common/RunMode.h"
+#include "engine/output/recording/RecordingComPort.h"
 #include "engine/config/MainLabels.h"
 #include "engine/core/MainTick.h"
 #include "tests/support/PseudoTerminalPair.h"
@@ -49,12 +53,14 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram first(env.programDir());
+        const ProgramLocks firstLocks(KestrovaProgram::identity(), env.programDir());
+        QVERIFY(!firstLocks.refusal());
+        KestrovaStation first(env.programDir());
         QVERIFY(first.start());
         const QStringList linesBefore = env.readLines("KvLog.txt");
 
-        KestrovaProgram second(env.programDir());
-        QVERIFY(!second.start());
+        const ProgramLocks second(KestrovaProgram::identity(), env.programDir());
+        QCOMPARE(second.refusal(), std::optional<int>(0));
         QCOMPARE(env.messages.messages.size(), 1);
         QCOMPARE(env.messages.messages.first().text, " The Retransmission Engine Is Already Running");
         QCOMPARE(env.messages.messages.first().title, "Kestrova");
@@ -63,13 +69,52 @@ private slots:
         first.mainWindow()->exitProgram();
     }
 
+    // Headless, as runProgram runs it: no window at all, and the engine still takes a
+    // product in, sends it and stops with its log line.
+    void headless_startsSendsAndStopsWithoutAnyWidget()
+    {
+        TestEnvironment env;
+        RunMode::setHeadless(true);
+        auto recording = std::make_unique<RecordingComPort>();
+        RecordingComPort &port = *recording;
+        KestrovaProgram program(std::make_unique<Engine>(env.programDir(), nullptr, std::move(recording)));
+        QVERIFY(program.start());
+        env.clock.advance(300); // the key-up delay of the port
+        env.writeBytes("QmData/KvPri3/PROD.TXT", "product");
+        for (int tick = 0; tick < 40 && !port.writtenBytes().contains("/PFPROD.TXT"); ++tick) {
+            env.clock.advance(125);
+            program.engine().tick();
+        }
+        QVERIFY(port.writtenBytes().contains("/PFPROD.TXT"));
+        QVERIFY(program.heartbeat().isActive());
+        program.stop();
+        RunMode::setHeadless(false);
+        QVERIFY2(QApplication::allWidgets().isEmpty(), "a headless engine made a widget");
+        QVERIFY(env.readLines("KvLog.txt").last().endsWith("Program Stopped"));
+    }
+
+    // Without a window nobody can mend a failed start: the program does not run (and its
+    // main function ends with status 1).
+    void headless_failedStart_returnsFalse()
+    {
+        TestEnvironment env;
+        RunMode::setHeadless(true);
+        env.writeBytes("QmData", "a file where the data root should be");
+        KestrovaProgram program(std::make_unique<Engine>(env.programDir(), nullptr, std::make_unique<RecordingComPort>()));
+        QVERIFY(!program.start());
+        RunMode::setHeadless(false);
+        QVERIFY(!program.engine().isTimerActive());
+        QVERIFY(!program.heartbeat().isActive());
+        QVERIFY(env.readLines("KvLog.txt").first().contains("FormLoad     Error # 76, Cannot create directory "));
+    }
+
     void restart_keepsGeometryAndMinimisedState()
     {
         TestEnvironment env;
         withoutSerialDevice(env);
         QRect normal;
         {
-            KestrovaProgram program(env.programDir());
+            KestrovaStation program(env.programDir());
             QVERIFY(program.start());
             frmMain *window = program.mainWindow();
             window->setGeometry(40, 60, 700, 500);
@@ -77,13 +122,13 @@ private slots:
             program.mainWindow()->exitProgram();
         }
         {
-            KestrovaProgram program(env.programDir());
+            KestrovaStation program(env.programDir());
             QVERIFY(program.start());
             QCOMPARE(program.mainWindow()->geometry(), normal);
             program.mainWindow()->showMinimized();
             program.mainWindow()->exitProgram();
         }
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         QVERIFY(program.mainWindow()->windowState() & Qt::WindowMinimized);
         QCOMPARE(program.mainWindow()->geometry(), normal);
@@ -94,7 +139,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         frmSetup *setup = program.mainWindow()->setupDialog();
         QVERIFY(setup);
@@ -117,7 +162,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         frmSetup *setup = program.mainWindow()->setupDialog();
         auto *timeLeft = setup->findChild<QLabel *>("TimeLeft");
@@ -145,7 +190,7 @@ private slots:
         TestEnvironment env;
         withoutSerialDevice(env);
         env.writeBytes("QmData", "a file where the data root should be");
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         QCOMPARE(env.messages.messages.size(), 1);
         QVERIFY(env.messages.messages.first().text.startsWith("FormLoad: Error # 76, "));
@@ -164,7 +209,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         ReportError(5, "Access denied", 0, "Kestrova", "frmMain", "Timer", QString(), nullptr);
 
@@ -180,7 +225,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         frmMain *window = program.mainWindow();
         frmSetup *setup = window->setupDialog();
@@ -208,7 +253,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         auto *lblStatus2 = program.mainWindow()->findChild<QLabel *>("lblStatus2");
         QVERIFY(lblStatus2);
@@ -226,7 +271,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         program.mainWindow()->findChild<QAction *>("mnuHelpAbout")->trigger();
         auto *about = program.mainWindow()->findChild<frmAbout *>();
@@ -240,7 +285,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         for (const QString &name : MainLabels::all())
             QVERIFY2(program.mainWindow()->findChild<QLabel *>(name), qPrintable(name));
@@ -253,7 +298,7 @@ private slots:
         PseudoTerminalPair pair(env.programDir());
         withoutSerialDevice(env);
         RegistryStore().write(StoreKeys::Ports, "COM2", pair.engineEnd);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         Engine &engine = *program.engine();
         QCOMPARE(engine.labels().text("lblDataRate"), "Unable to open Com Port # 1.");
@@ -278,7 +323,7 @@ private slots:
         RegistryStore().write(StoreKeys::Settings, Setting::CWIDText, "e");
         RegistryStore().write(StoreKeys::Settings, Setting::LogProgram, "1");
         env.writeBytes("KvMorse.txt", "E.     \r\n");
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         env.clock.advance(300); // the key-up delay of the port
         Engine &engine = *program.engine();
@@ -302,7 +347,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         QueueState &queues = program.engine()->queues();
         for (const QString name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"}) {
@@ -332,7 +377,7 @@ private slots:
     {
         TestEnvironment env;
         withoutSerialDevice(env);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         Engine &engine = *program.engine();
         for (const QString name : {"A.TXT", "B.TXT", "C.TXT"})

@@ -1,5 +1,5 @@
 #include "engine/core/Engine.h"
-#include "engine/core/ui/KestrovaProgram.h"
+#include "engine/core/tests/KestrovaStation.h"
 #include "engine/core/MainTick.h"
 #include "tests/support/PseudoTerminalPair.h"
 #include "engine/queues/QueueState.h"
@@ -39,7 +39,7 @@ private slots:
         env.writeBytes("QmData/RxFiles/ROUTINE.TXT", routine);
 
         FarEndReader far(pair.farEnd);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         QTRY_VERIFY(program.engine()->isTimerActive()); // once the key-up delay has passed
         // The routine file is under way when the urgent one arrives.
@@ -81,7 +81,7 @@ private slots:
         env.writeBytes("QmData/RxFiles/FIRST.TXT", first);
 
         auto far = std::make_unique<FarEndReader>(pair.farEnd);
-        KestrovaProgram program(env.programDir());
+        KestrovaStation program(env.programDir());
         QVERIFY(program.start());
         Engine &engine = *program.engine();
         // The far end goes away right after a whole packet has arrived and before the

@@ -3,6 +3,7 @@
 #include "engine/queues/BlockCompression.h"
 #include "engine/config/ui/ClickableLabel.h"
 #include "engine/core/Engine.h"
+#include "engine/core/KestrovaProgram.h"
 #include "common/ui/ErrorWindow.h"
 #include "engine/schedule/IdentificationCountdown.h"
 #include "engine/schedule/IngestLauncher.h"
@@ -23,7 +24,6 @@
 #include "engine/core/ui/frmStatus.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,10 +37,12 @@ namespace {
 const QSize DesignSize(780, 560);
 }
 
-frmMain::frmMain(Engine &engine, ErrorWindow &errorWindow)
-    : m_engine(engine)
+frmMain::frmMain(KestrovaProgram &program, ErrorWindow &errorWindow)
+    : m_program(program)
+    , m_engine(program.engine())
     , m_errorWindow(errorWindow)
 {
+    m_program.attachWindow(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Engine::caption());
     setWindowIcon(programIcon());
@@ -58,6 +60,7 @@ frmMain::frmMain(Engine &engine, ErrorWindow &errorWindow)
 
 frmMain::~frmMain()
 {
+    m_program.attachWindow(nullptr);
     delete m_setup.data();
 }
 
@@ -163,11 +166,6 @@ QWidget *frmMain::buildStatus()
     return status;
 }
 
-void frmMain::load()
-{
-    m_engine.start(*this);
-}
-
 void frmMain::showSetup()
 {
     if (!m_setup)
@@ -189,11 +187,7 @@ void frmMain::showStatus()
 
 void frmMain::exitProgram()
 {
-    delete m_setup.data();
-    close();
-    // Closing a window that was never shown does not end the event loop.
-    if (RunMode::headless())
-        QCoreApplication::quit();
+    m_program.requestShutdown();
 }
 
 WindowPlacement frmMain::centre()
@@ -257,11 +251,8 @@ void frmMain::unloadDialogs()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_stopped) {
-        m_stopped = true;
-        m_engine.stop(*this);
-    }
     event->accept();
+    m_program.requestShutdown();
 }
 
 } // namespace quellmark::kestrova

@@ -11,6 +11,7 @@ class QLabel;
 namespace quellmark::kestrova {
 
 class Engine;
+class KestrovaProgram;
 class frmSetup;
 class frmStatus;
 
@@ -21,12 +22,11 @@ class frmMain : public QMainWindow, public EngineWindow
     Q_OBJECT
 
 public:
-    frmMain(Engine &engine, ErrorWindow &errorWindow);
+    // Attaches itself to the program as its view until it goes.
+    frmMain(KestrovaProgram &program, ErrorWindow &errorWindow);
     ~frmMain() override;
 
-    // The load step: brings the whole engine up.
-    void load();
-    // "E&xit": unload the settings dialog, then this window (which runs the shutdown).
+    // "E&xit": the program's shutdown, which unloads the settings dialog.
     void exitProgram();
 
     frmSetup *setupDialog() const;
@@ -51,11 +51,11 @@ private:
     // "&Queue Status": one status window, shown modeless.
     void showStatus();
 
+    KestrovaProgram &m_program;
     Engine &m_engine;
     ErrorWindow &m_errorWindow;
     QPointer<frmSetup> m_setup;
     QPointer<frmStatus> m_status;
-    bool m_stopped = false;
 };
 
 } // namespace quellmark::kestrova

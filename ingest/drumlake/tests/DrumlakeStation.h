@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/RegistryStore.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/receive/tests/PacketStream.h"
 #include "tests/support/FreePorts.h"
 #include "tests/support/PseudoTerminalPair.h"

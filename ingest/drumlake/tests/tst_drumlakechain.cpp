@@ -1,7 +1,7 @@
 #include "common/RegistryStore.h"
 #include "common/wire/EmwinPacket.h"
 #include "common/wire/FeedDatagram.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/receive/tests/PacketStream.h"
 #include "tests/support/LineEngine.h"
 #include "tests/support/ProgramProcess.h"

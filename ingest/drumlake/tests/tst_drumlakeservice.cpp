@@ -1,6 +1,6 @@
 #include "common/RegistryStore.h"
 #include "common/wire/FeedDatagram.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "tests/service/NotifySocket.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/PseudoTerminalPair.h"
@@ -89,7 +89,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(), messages.contains("WATCHDOG=1")), 5000);
         QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(),
                                   messages.contains("STATUS=Receiving on " + line.farEnd.toUtf8()
-                                                    + " at 9600 baud: 0 products written, 0 damaged packets, loss 0%")),
+                                                    + " at 1200 baud: 0 products written, 0 damaged packets, loss 0%")),
                                  5000);
 
         // One Drumlake per program directory: a second start ends at once.

@@ -1,5 +1,5 @@
 #include "common/RegistryStore.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/drumlake/DrumlakeSettings.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -28,7 +28,7 @@ private slots:
         const DrumlakeSettings s = readWith({});
         QCOMPARE(s.ComPort, 1);
         QCOMPARE(s.comDevice, "/dev/ttyS0");
-        QCOMPARE(s.Baud, 9600);
+        QCOMPARE(s.Baud, 1200);
         QCOMPARE(s.PacketHost, false);
         QCOMPARE(s.UdpAddress, "127.255.255.255");
         QCOMPARE(s.UdpPort, quint16(9510));

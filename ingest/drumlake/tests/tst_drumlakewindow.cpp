@@ -51,7 +51,7 @@ private slots:
         QVERIFY(program.start());
         frmMain window(program);
         window.showAtStart(false);
-        QCOMPARE(label(window, "lblPort"), "Com Port # 2 (" + station.line.farEnd + ") at 9600 baud");
+        QCOMPARE(label(window, "lblPort"), "Com Port # 2 (" + station.line.farEnd + ") at 1200 baud");
         QCOMPARE(label(window, "lblLine"), "Open");
         QCOMPARE(label(window, "lblReceiving"), "Waiting for packets");
         QCOMPARE(label(window, "lblToday"), "0");

@@ -1,70 +1,22 @@
 #pragma once
 
-#include "common/OperatorMessages.h"
-#include "common/ProgramCommandLine.h"
-#include "common/ProgramDirectory.h"
-#include "common/RunMode.h"
-#include "common/SingleInstance.h"
-#include "common/SystemdNotifier.h"
-#include "common/TerminationSignals.h"
-#include "common/ui/MessageBoxPresenter.h"
-
-#include <QApplication>
-#include <QTextStream>
-
-#include <memory>
+#include "common/ui/RunProgram.h"
 
 namespace quellmark::ingest {
 
-// The main function of an ingest program: the family's command line (directoryVariable names
-// the program directory's environment variable), one instance per program directory, the
-// program started, its window unless headless (minimised from the launcher), and systemd told.
+// The main function of an ingest program: the family's one (runProgram), with the launcher's
+// argument accepted and the window shown after start-up, minimised when the engine's
+// launcher started the program. directoryVariable names the program directory's environment variable.
 template<typename Program, typename Window>
 int runIngestProgram(int argc, char *argv[], const QString &description, const char *directoryVariable)
 {
-    ProgramCommandLine commandLine(Program::title(), description, directoryVariable);
-    commandLine.acceptLauncherArgument();
-    if (const std::optional<int> status = commandLine.read(argc, argv))
-        return *status;
-    RunMode::setHeadless(commandLine.headless());
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(Program::title());
-    // Only the shutdown sequence ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    MessageBoxPresenter presenter;
-    if (!RunMode::headless())
-        installMessagePresenter(presenter);
-
-    const QString programDir = programDirectory(directoryVariable);
-    const SingleInstance instance(programDir, Program::title());
-    if (instance.heldElsewhere()) {
-        OperatorMessages::show(Program::title(), QStringLiteral(" %1 Is Already Running").arg(Program::title()),
-                               OperatorMessages::Icon::Critical);
-        return 0;
-    }
-    if (!instance.acquired()) {
-        QTextStream(stderr) << Program::title() << ": " << instance.failure() << Qt::endl;
-        return 1;
-    }
-
-    TerminationSignals termination;
-    Program program(programDir);
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &program, &Program::requestShutdown);
-    if (!program.start())
-        return 1;
-    std::unique_ptr<Window> window;
-    if (!RunMode::headless()) {
-        window = std::make_unique<Window>(program);
-        window->showAtStart(commandLine.launcherStarted());
-    }
-
-    SystemdNotifier notifier;
-    notifier.follow(program.heartbeat(), [&program] { return program.serviceStatus(); });
-    notifier.ready();
-    const int status = QApplication::exec();
-    notifier.stopping();
-    return status;
+    ProgramLaunch<Program, Window> launch;
+    launch.identity = {Program::title(), description, directoryVariable,
+                       QStringLiteral(" %1 Is Already Running").arg(Program::title()), QString(), true};
+    launch.makeProgram = [](const QString &programDir, ErrorDisplay *) { return std::make_unique<Program>(programDir); };
+    launch.makeWindow = [](Program &program, ErrorWindow &) { return std::make_unique<Window>(program); };
+    launch.showAfterStart = [](Window &window, bool launcherStarted) { window.showAtStart(launcherStarted); };
+    return runProgram(argc, argv, launch);
 }
 
 } // namespace quellmark::ingest

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/RegistryStore.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/receive/tests/PacketStream.h"
 #include "ingest/upstream/testsupport/StandInUpstream.h"
 #include "tests/support/TestEnvironment.h"

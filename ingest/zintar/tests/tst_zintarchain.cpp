@@ -1,6 +1,6 @@
 #include "common/RegistryStore.h"
 #include "common/wire/EmwinPacket.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/receive/tests/PacketStream.h"
 #include "ingest/upstream/testsupport/StandInUpstream.h"
 #include "tests/support/LineEngine.h"

@@ -1,6 +1,6 @@
 #include "common/RegistryStore.h"
 #include "common/wire/InvertBytes.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/SharedValues.h"
 #include "ingest/receive/tests/PacketStream.h"
 #include "ingest/upstream/testsupport/StandInUpstream.h"
 #include "server/core/ServerSettingNames.h"
@@ -39,7 +39,7 @@ private slots:
             store.write(ServerKeys::Settings, ServerValue::CommandPort, QString::number(freeTcpPort()));
             store.write(ServerKeys::Settings, ServerValue::HostMasterPort, QString::number(freeTcpPort()));
             store.write(ServerKeys::Settings, ServerValue::Location, "Mirror Test - Springfield, Illinois");
-            store.write(RegistryKeys::HalvaneShared, SharedValue::PacketHost, "True");
+            store.write(RegistryKeys::HalvaneShared, SharedValues::PacketHost.name(), "True");
             store.write(RegistryKeys::ZintarSettings, "Servers", upstream.entry());
             store.write(RegistryKeys::ZintarSettings, "Email", "mirror@station.example");
             store.write(RegistryKeys::ZintarSettings, "UdpAddress", "127.0.0.1");

@@ -1,6 +1,6 @@
 #include "common/RegistryStore.h"
 #include "common/wire/FeedDatagram.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/upstream/testsupport/StandInUpstream.h"
 #include "tests/service/NotifySocket.h"
 #include "tests/support/ProgramProcess.h"

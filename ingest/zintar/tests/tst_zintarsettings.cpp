@@ -1,5 +1,5 @@
 #include "common/RegistryStore.h"
-#include "common/wire/RegistryKeys.h"
+#include "common/RegistryKeys.h"
 #include "ingest/zintar/ZintarSettings.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,7 +1,9 @@
 #include "server/testsupport/ByteBlasterClient.h"
 #include "server/testsupport/FeedPackets.h"
 #include "tests/support/FreePorts.h"
+#include "server/core/PelladorProgram.h"
 #include "server/core/PelladorServer.h"
+#include "common/ProgramLocks.h"
 #include "common/ProgramVersion.h"
 #include "common/RegistryStore.h"
 #include "server/ServerDeployment.h"
@@ -95,11 +97,10 @@ private slots:
     void secondInstance_isRefusedWithMessage()
     {
         TestEnvironment env;
-        SingleInstance running(env.programDir(), "Pellador");
-        QVERIFY(running.acquired());
-        SingleInstance second(env.programDir(), "Pellador");
-        QVERIFY(!second.acquired());
-        StartupMessages::alreadyRunning();
+        const ProgramLocks running(PelladorProgram::identity(), env.programDir());
+        QVERIFY(!running.refusal());
+        const ProgramLocks second(PelladorProgram::identity(), env.programDir());
+        QCOMPARE(second.refusal(), std::optional<int>(0));
         QCOMPARE(env.messages.messages.size(), 1);
         QCOMPARE(env.messages.messages.first().title, "Pellador");
         QCOMPARE(env.messages.messages.first().text, " The ByteBlaster Server Is Already Running");

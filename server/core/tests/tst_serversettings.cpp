@@ -106,27 +106,43 @@ private slots:
         QCOMPARE(::field(settings, field).toString(), expected.toString());
     }
 
-    void read_feedingFlags_comeFromSharedAndEngineKeys_data()
+    // An ingest program feeds the server when its own PacketHost is on, or, without a value of
+    // its own, the family's shared one: the server reads each of them that way. An empty text
+    // stands for a value not stored.
+    void read_feedingFlags_comeFromEachIngestProgramAndTheEngine_data()
     {
         QTest::addColumn<QString>("shared");
+        QTest::addColumn<QString>("drumlake");
+        QTest::addColumn<QString>("zintar");
         QTest::addColumn<QString>("engine");
         QTest::addColumn<bool>("ingest");
         QTest::addColumn<bool>("retransmission");
-        QTest::newRow("neither") << "False" << "False" << false << false;
-        QTest::newRow("ingest programs") << "True" << "False" << true << false;
-        QTest::newRow("engine") << "0" << "1" << false << true;
-        QTest::newRow("both") << "-1" << "True" << true << true;
+        QTest::newRow("neither") << "False" << "" << "" << "False" << false << false;
+        QTest::newRow("ingest programs, shared") << "True" << "" << "" << "False" << true << false;
+        QTest::newRow("Drumlake's own") << "False" << "1" << "" << "0" << true << false;
+        QTest::newRow("Zintar's own, no shared value") << "" << "" << "True" << "0" << true << false;
+        QTest::newRow("own values off over a shared on") << "True" << "0" << "False" << "False" << false << false;
+        QTest::newRow("engine") << "0" << "" << "" << "1" << false << true;
+        QTest::newRow("both") << "-1" << "" << "" << "True" << true << true;
     }
-    void read_feedingFlags_comeFromSharedAndEngineKeys()
+    void read_feedingFlags_comeFromEachIngestProgramAndTheEngine()
     {
         QFETCH(QString, shared);
+        QFETCH(QString, drumlake);
+        QFETCH(QString, zintar);
         QFETCH(QString, engine);
         QFETCH(bool, ingest);
         QFETCH(bool, retransmission);
         TestEnvironment env;
         RegistryStore store;
-        store.write(ServerKeys::Shared, "PacketHost", shared);
-        store.write(ServerKeys::EngineSettings, "PacketHost", engine);
+        const QList<std::pair<QString, QString>> values = {{ServerKeys::Shared, shared},
+                                                           {RegistryKeys::DrumlakeSettings, drumlake},
+                                                           {RegistryKeys::ZintarSettings, zintar},
+                                                           {ServerKeys::EngineSettings, engine}};
+        for (const auto &[key, text] : values) {
+            if (!text.isEmpty())
+                store.write(key, "PacketHost", text);
+        }
         ServerSettings settings;
         const FeedingPrograms feeding = settings.read(store);
         QCOMPARE(feeding.ingest, ingest);
@@ -147,7 +163,8 @@ private slots:
                                        "Halvane.LogDaily", "Pellador.RequireHostMaster", "Pellador.UdpPort",
                                        "Pellador.HostMasterAddress", "Pellador.HostMasterPort",
                                        "Pellador.CommandPort", "Pellador.FeedSenders",
-                                       "Pellador.MaxUsersPerAddress", "Halvane.PacketHost", "Kestrova.PacketHost"}));
+                                       "Pellador.MaxUsersPerAddress", "Halvane.PacketHost", "Drumlake.PacketHost",
+                                       "Halvane.PacketHost", "Zintar.PacketHost", "Kestrova.PacketHost"}));
     }
 
     void readHelpAddresses_storedOrDefault()

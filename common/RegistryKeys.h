@@ -17,13 +17,4 @@ inline const QString HalvaneShared = FamilyFolder + QStringLiteral("\\Halvane\\S
 inline const QString HalvanePorts = FamilyFolder + QStringLiteral("\\Halvane\\Ports");
 } // namespace RegistryKeys
 
-// Value names that both programs use, in their own keys or in each other's.
-namespace SharedValue {
-inline const QString PacketHost = QStringLiteral("PacketHost");
-inline const QString UdpPort = QStringLiteral("UdpPort");
-inline const QString LogSize = QStringLiteral("LogSize");
-inline const QString LogDaily = QStringLiteral("LogDaily");
-inline const QString ShowErrors = QStringLiteral("ShowErrors");
-} // namespace SharedValue
-
 } // namespace quellmark
