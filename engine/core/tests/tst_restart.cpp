@@ -57,8 +57,8 @@ qsizetype markLine(int engineEnd, const FarEndReader &far, const QByteArray &mar
     if (::write(engineEnd, marker.constData(), size_t(marker.size())) != marker.size())
         return -1;
     qsizetype at = -1;
-    QTest::qWaitFor([&] { return (at = far.received.indexOf(marker)) >= 0; }, 5000);
-    return at;
+    const bool arrived = QTest::qWaitFor([&] { return (at = far.received.indexOf(marker)) >= 0; }, 5000);
+    return arrived ? at : -1;
 }
 
 const QByteArray FirstRunEnded = QByteArrayLiteral("<first run ended>");
