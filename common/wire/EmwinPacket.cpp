@@ -1,5 +1,6 @@
 #include "common/wire/EmwinPacket.h"
 
+#include "common/wire/EmwinHeader.h"
 #include "common/wire/StripCopyNumber.h"
 
 #include <QRegularExpression>
@@ -15,27 +16,6 @@ constexpr int FrameNulCount = HeaderOffset;
 constexpr int BlockNumberWidth = 6;
 constexpr int BlockTotalWidth = 6;
 constexpr int ChecksumWidth = 7;
-
-const QByteArray NameTag = QByteArrayLiteral("/PF");
-const QByteArray BlockNumberTag = QByteArrayLiteral("/PN");
-const QByteArray BlockTotalTag = QByteArrayLiteral("/PT");
-
-// The whole number after tag in the header, blanks before it skipped; 0 without one.
-qint32 numberAfter(const QByteArray &header, const QByteArray &tag)
-{
-    const qsizetype at = header.indexOf(tag);
-    if (at < 0)
-        return 0;
-    qsizetype end = at + tag.size();
-    while (end < header.size() && header.at(end) == ' ')
-        ++end;
-    const qsizetype start = end;
-    if (end < header.size() && header.at(end) == '-')
-        ++end;
-    while (end < header.size() && header.at(end) >= '0' && header.at(end) <= '9')
-        ++end;
-    return header.mid(start, end - start).toInt();
-}
 
 } // namespace
 
@@ -105,10 +85,11 @@ qint32 checksum(const QByteArray &block)
 QByteArray build(const QString &nameField, qint32 blockNumber, qint32 totalBlocks, const QByteArray &data,
                  const QDateTime &fileTimeUtc)
 {
-    const QString header = QLatin1StringView(NameTag) + nameField + QLatin1StringView(BlockNumberTag)
-        + numberField(blockNumber, BlockNumberWidth) + QLatin1StringView(BlockTotalTag)
-        + numberField(totalBlocks, BlockTotalWidth) + QStringLiteral("/CS")
-        + numberField(checksum(data), ChecksumWidth) + QStringLiteral("/FD") + fileDateText(fileTimeUtc);
+    const QString header = QLatin1StringView(EmwinHeader::NameTag) + nameField
+        + QLatin1StringView(EmwinHeader::BlockNumberTag) + numberField(blockNumber, BlockNumberWidth)
+        + QLatin1StringView(EmwinHeader::BlockTotalTag) + numberField(totalBlocks, BlockTotalWidth)
+        + QLatin1StringView(EmwinHeader::ChecksumTag) + numberField(checksum(data), ChecksumWidth)
+        + QLatin1StringView(EmwinHeader::FileDateTag) + fileDateText(fileTimeUtc);
 
     QByteArray packet(FrameNulCount, '\0');
     packet.reserve(PacketSize);
@@ -121,7 +102,7 @@ QByteArray build(const QString &nameField, qint32 blockNumber, qint32 totalBlock
 
 bool hasHeader(const QByteArray &packet)
 {
-    return packet.mid(HeaderOffset, NameTag.size()) == NameTag;
+    return packet.mid(HeaderOffset, EmwinHeader::NameTag.size()) == EmwinHeader::NameTag;
 }
 
 std::optional<PacketHeader> parseHeader(const QByteArray &packet)
@@ -129,8 +110,9 @@ std::optional<PacketHeader> parseHeader(const QByteArray &packet)
     if (!hasHeader(packet))
         return std::nullopt;
     const QByteArray header = packet.mid(HeaderOffset, HeaderWidth);
-    return PacketHeader{QString::fromLatin1(header.mid(NameTag.size(), NameWidth)),
-                        numberAfter(header, BlockNumberTag), numberAfter(header, BlockTotalTag)};
+    return PacketHeader{QString::fromLatin1(EmwinHeader::nameIn(header)),
+                        EmwinHeader::lenientNumber(header, EmwinHeader::BlockNumberTag),
+                        EmwinHeader::lenientNumber(header, EmwinHeader::BlockTotalTag)};
 }
 
 } // namespace EmwinPacket

@@ -69,7 +69,7 @@ RegistryStore storeWithState(const ProgramFiles &files)
 } // namespace
 
 Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port,
-               std::unique_ptr<TickDuties> duties, QObject *parent)
+               std::unique_ptr<TickDuties> duties, IngestLauncher::RunningCheck isIngestRunning, QObject *parent)
     : QObject(parent)
     , m_settings(programDir)
     , m_log({files().log(), files().rotatedLog(),
@@ -107,7 +107,7 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_tick = std::make_unique<MainTick>(MainTick::Parts{m_config, m_labels, *m_transmitPort, *m_timeLimit, *m_feed, *m_intake,
                                                         *m_promotion, *m_sending, *m_statistics, *m_activity,
                                                         *m_duties, *m_countdown});
-    m_launcher = std::make_unique<IngestLauncher>(programDir, SiblingWindows::forThisDisplay());
+    m_launcher = std::make_unique<IngestLauncher>(programDir, SiblingWindows::forThisDisplay(), std::move(isIngestRunning));
     m_status = std::make_unique<EngineStatus>(*this);
     m_statusListener = std::make_unique<StatusListener>(*m_status);
     Timer1.setInterval(TickIntervalMs);

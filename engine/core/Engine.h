@@ -6,6 +6,7 @@
 #include "common/LabelBoard.h"
 #include "common/ProgramFiles.h"
 #include "common/status/StatusSettings.h"
+#include "engine/schedule/IngestLauncher.h"
 #include "engine/schedule/TickDuties.h"
 
 #include <QObject>
@@ -33,7 +34,6 @@ class Schedule;
 class EngineWindow;
 class EngineStatus;
 class FolderPurger;
-class IngestLauncher;
 class MainTick;
 class StationIdentification;
 class TransmitPort;
@@ -51,8 +51,11 @@ public:
     // port: the transmit port's backend; the serial port when none is given.
     // duties: the tick's identification, schedule and block compression; by default the
     // engine's own schedule and identification.
+    // isIngestRunning: whether an ingest program of that name runs; by default any process
+    // on the machine counts.
     Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::unique_ptr<ComPort> port = nullptr,
-           std::unique_ptr<TickDuties> duties = nullptr, QObject *parent = nullptr);
+           std::unique_ptr<TickDuties> duties = nullptr,
+           IngestLauncher::RunningCheck isIngestRunning = SiblingProcesses::isRunning, QObject *parent = nullptr);
     ~Engine() override;
 
     static QString caption() { return QStringLiteral("EMWIN ReTransmission Engine - By Quellmark"); }

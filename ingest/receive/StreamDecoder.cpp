@@ -1,5 +1,6 @@
 #include "ingest/receive/StreamDecoder.h"
 
+#include "common/wire/EmwinHeader.h"
 #include "common/wire/EmwinPacket.h"
 #include "ingest/receive/ReceivedHeader.h"
 
@@ -11,7 +12,7 @@ namespace quellmark::ingest {
 
 namespace {
 
-const QByteArray FrameStart = QByteArray(EmwinPacket::HeaderOffset, '\0') + QByteArrayLiteral("/PF");
+const QByteArray FrameStart = QByteArray(EmwinPacket::HeaderOffset, '\0') + EmwinHeader::NameTag;
 constexpr int DataOffset = EmwinPacket::HeaderOffset + ReceivedHeader::Size;
 
 // The block that zlib data inflates to; null unless it is one whole stream of exactly

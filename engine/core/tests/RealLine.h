@@ -6,6 +6,7 @@
 #include "engine/config/SettingNames.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QHash>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QUdpSocket>
@@ -68,6 +69,30 @@ struct FeedRecorder
     QUdpSocket socket;
     bool bound = false;
     QList<QByteArray> datagrams;
+};
+
+// The system's clock, installed for its lifetime, counting the timed callbacks that have
+// run by their delay: a test in real time waits for a step of the engine instead of sleeping.
+class CountingClock : public SystemClock
+{
+public:
+    CountingClock() { Clock::install(this); }
+    ~CountingClock() override { Clock::install(nullptr); }
+    CountingClock(const CountingClock &) = delete;
+    CountingClock &operator=(const CountingClock &) = delete;
+
+    void callAfter(int milliseconds, const QObject *context, std::function<void()> callback) override
+    {
+        SystemClock::callAfter(milliseconds, context, [this, milliseconds, callback = std::move(callback)] {
+            callback();
+            ++m_ran[milliseconds];
+        });
+    }
+    // The callbacks of that delay that have run.
+    int ranAfter(int milliseconds) const { return m_ran.value(milliseconds); }
+
+private:
+    QHash<int, int> m_ran;
 };
 
 // A test's station: its own program directory and store, the line and the feed, in

@@ -179,7 +179,11 @@ private slots:
         }
         const StandInProgram drumlake(env.programDir(), QStringLiteral("Drumlake"));
         const StandInProgram zintar(env.programDir(), QStringLiteral("Zintar"));
-        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>());
+        // Only the stand-ins count, whatever else runs on the machine.
+        const auto standInRuns = [&](const QString &name) {
+            return (name == QStringLiteral("Zintar") ? zintar : drumlake).isAlive();
+        };
+        Engine engine(env.programDir(), &env.errors, std::make_unique<RecordingComPort>(), nullptr, standInRuns);
         FakeEngineWindow window;
         engine.start(window);
         env.clock.advance(300); // the key-up delay

@@ -363,15 +363,21 @@ private slots:
 
     void send_packetHostOff_serialOnlyAndSequenceKept()
     {
-        TickFixture f(at(10, 0, 30));
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
+        TickFixture f(at(10, 0, 30), {{Setting::PacketHost, "0"},
+                                      {Setting::UdpAddress, "127.0.0.1"},
+                                      {Setting::UdpPort, QString::number(receiver.localPort())}});
         f.engine->mainTick().holdPacket(SomePacket);
         f.engine->tick();
         QCOMPARE(f.port->writes().last(), SomePacket);
         QCOMPARE(f.engine->mainTick().feedSequence(), 1);
-        QTest::qWait(50);
-        QVERIFY(!receiver.hasPendingDatagrams());
+        // A datagram sent on loopback has arrived when its send returns: one sent after the
+        // tick comes first unless the tick sent one.
+        QUdpSocket marker;
+        marker.writeDatagram("marker", QHostAddress::LocalHost, receiver.localPort());
+        QTRY_VERIFY(receiver.hasPendingDatagrams());
+        QCOMPARE(receiver.receiveDatagram().data(), "marker");
     }
 
     void send_packetHostOn_datagramsNumberedAndWrapping()

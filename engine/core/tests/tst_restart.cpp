@@ -49,6 +49,21 @@ QStringList repeatedBlocks(const QList<ReceivedPacket> &packets)
     return repeated;
 }
 
+// Writes marker into the line at the engine's end, once the engine has ended, and returns
+// where it arrives among the bytes of the far end; -1 when it does not. The line keeps its
+// bytes in order, so once the marker is there nothing the engine sent is on its way.
+qsizetype markLine(int engineEnd, const FarEndReader &far, const QByteArray &marker)
+{
+    if (::write(engineEnd, marker.constData(), size_t(marker.size())) != marker.size())
+        return -1;
+    qsizetype at = -1;
+    const bool arrived = QTest::qWaitFor([&] { return (at = far.received.indexOf(marker)) >= 0; }, 5000);
+    return arrived ? at : -1;
+}
+
+const QByteArray FirstRunEnded = QByteArrayLiteral("<first run ended>");
+const QByteArray SecondRunEnded = QByteArrayLiteral("<second run ended>");
+
 } // namespace
 
 // The real engine program, stopped while a file is half sent and three lower queues hold
@@ -111,19 +126,21 @@ private slots:
         }
         QVERIFY(engine.waitForFinished(20000));
         QCOMPARE(engine.exitStatus(), killed ? QProcess::CrashExit : QProcess::NormalExit);
-        QTest::qWait(300); // what was on its way arrives
         // A kill may cut a packet: the two runs are read apart.
-        const qsizetype cut = far.received.size();
+        const qsizetype cut = markLine(engineEndHeld, far, FirstRunEnded);
+        QVERIFY(cut >= 0);
         const QList<ReceivedPacket> beforeStop = packetsIn(far.received.left(cut));
+        const qsizetype secondRun = cut + FirstRunEnded.size();
 
         engine.start(KESTROVA_PROGRAM, {});
         QVERIFY(engine.waitForStarted(10000));
         const qsizetype expectedAfter = killed ? totalPackets : totalPackets - beforeStop.size();
-        QTRY_VERIFY_WITH_TIMEOUT(packetsIn(far.received.mid(cut)).size() >= expectedAfter, 30000);
-        QTest::qWait(300);
-        const QList<ReceivedPacket> afterStart = packetsIn(far.received.mid(cut));
+        QTRY_VERIFY_WITH_TIMEOUT(packetsIn(far.received.mid(secondRun)).size() >= expectedAfter, 30000);
         engine.terminate();
         QVERIFY(engine.waitForFinished(20000));
+        const qsizetype end = markLine(engineEndHeld, far, SecondRunEnded);
+        QVERIFY(end >= 0);
+        const QList<ReceivedPacket> afterStart = packetsIn(far.received.mid(secondRun, end - secondRun));
         ::close(engineEndHeld);
 
         // After a kill the file cut off goes again from its first block; after a clean stop

@@ -65,14 +65,16 @@ private slots:
         program.mainWindow()->exitProgram();
     }
 
-    // The far end of the line goes away while a file is half sent and comes back 5 s later:
-    // the engine opens the port again by itself, takes in a file meanwhile, and both outputs
+    // The far end of the line goes away while a file is half sent and comes back after two
+    // attempts to open the port again have failed: the engine opens the port again by itself,
+    // takes in a file meanwhile, and both outputs
     // go on where they stopped, with no packet missing or cut on either. The line may repeat
     // the packet it was sending when the far end went, which a receiver drops.
     void farEndClosedAndBack_portReopensAndBothOutputsResumeWhole()
     {
         RealLine::Station station;
         auto &[env, pair, feed] = station;
+        const RealLine::CountingClock clock;
         QVERIFY(feed.bound);
         env.writeBytes("KvList0.txt", "FIRST*\r\n");
         env.writeBytes("KvList1.txt", "SECOND*\r\n");
@@ -102,9 +104,10 @@ private slots:
         QFile::remove(pair.farEnd);
 
         QTRY_VERIFY_WITH_TIMEOUT(engine.transmitPort().isReopening(), 5000);
+        const int attemptsBefore = clock.ranAfter(TransmitPort::ReopenIntervalMs);
         env.writeBytes("QmData/RxFiles/SECOND.TXT", second);
-        QTest::qWait(5000);
-        QCOMPARE(engine.queues().entries(1), QStringList{"SECOND.TXT"});
+        QTRY_VERIFY_WITH_TIMEOUT(clock.ranAfter(TransmitPort::ReopenIntervalMs) >= attemptsBefore + 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.queues().entries(1), QStringList{"SECOND.TXT"}, 5000);
         QVERIFY(engine.transmitPort().isReopening());
         QCOMPARE(engine.labels().text("lblDataRate"), "No Com Port Open");
 
@@ -125,10 +128,11 @@ private slots:
         QCOMPARE(reassembled(packets, "FIRST.TXT", first.size()), first);
         QCOMPARE(reassembled(packets, "SECOND.TXT", second.size()), second);
 
-        // The feed carried exactly the packets of the line, numbered without a gap.
-        QTRY_VERIFY_WITH_TIMEOUT(feed.collect() >= packets.size(), 5000);
-        QTest::qWait(200);
-        QCOMPARE(feed.collect(), packets.size());
+        // The feed carried exactly the packets of the line, numbered without a gap: the
+        // datagram of the stop follows the last of them.
+        program.mainWindow()->exitProgram();
+        QTRY_VERIFY_WITH_TIMEOUT(feed.collect() > 0 && feed.datagrams.last() == "E0000", 5000);
+        QCOMPARE(feed.collect(), packets.size() + 1);
         const QString mismatch = feed.mismatchWith(packets);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // One line when the port was lost, one when it was back.
@@ -136,7 +140,6 @@ private slots:
         QCOMPARE(portLines.size(), 2);
         QVERIFY2(portLines.first().startsWith("Error # 57, "), qPrintable(portLines.first()));
         QCOMPARE(portLines.last(), "Com Port # 1 opened again for transmit.");
-        program.mainWindow()->exitProgram();
     }
 };
 

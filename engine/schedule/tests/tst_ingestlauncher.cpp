@@ -17,8 +17,6 @@ using namespace quellmark::kestrova;
 
 namespace {
 
-// Long enough for a detached start that should not happen to have shown itself.
-constexpr int NoStartWaitMs = 500;
 constexpr int StartWaitMs = 5000;
 
 // Notes the titles asked for, in order, into a list the test keeps.
@@ -43,13 +41,30 @@ IngestLauncher launcherIn(const QString &programDir, std::shared_ptr<QStringList
                           std::move(isRunning));
 }
 
+// True while a process whose command line holds part runs.
+bool anyProcessWith(const QByteArray &part)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(part))
+            return true;
+    }
+    return false;
+}
+
 // True while a process whose command line names something in directory runs.
 bool anyProcessFrom(const QString &directory)
 {
-    const QByteArray path = QFile::encodeName(directory);
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(path))
+    return anyProcessWith(QFile::encodeName(directory));
+}
+
+// True while an ingest program from directory runs with the argument a launch gives it.
+// A detached start returns only once the program runs, so a launch that has not shown by
+// then never will.
+bool anyLaunchFrom(const QString &directory)
+{
+    for (const QString &name : {IngestLauncher::drumlake(), IngestLauncher::zintar()}) {
+        if (anyProcessWith(QFile::encodeName(QDir(directory).filePath(name)) + '\0' + "QmStart"))
             return true;
     }
     return false;
@@ -123,9 +138,8 @@ private slots:
             return standIn(name).isAlive();
         }).StartIngestProgram(engineNumber);
 
-        if (expectedStart.isEmpty())
-            QTest::qWait(NoStartWaitMs);
-        else
+        QCOMPARE(anyLaunchFrom(programDir.path()), !expectedStart.isEmpty());
+        if (!expectedStart.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(standIn(expectedStart).arguments(), QmStart, StartWaitMs);
         for (const QString &name : {IngestLauncher::drumlake(), IngestLauncher::zintar()}) {
             const QStringList expected = name == expectedStart ? QmStart : name == alreadyRunning ? ByHand : QStringList();
@@ -139,7 +153,6 @@ private slots:
         const IngestLauncher launcher = launcherIn(programDir.path());
         launcher.StartIngestProgram(1);
         launcher.StartIngestProgram(2);
-        QTest::qWait(NoStartWaitMs);
         QVERIFY(QDir(programDir.path()).isEmpty());
         QVERIFY(!anyProcessFrom(programDir.path()));
     }
@@ -183,7 +196,7 @@ private slots:
         const StandInProgram drumlake(programDir.path(), IngestLauncher::drumlake());
         QVERIFY(SiblingProcesses::isRunning(IngestLauncher::drumlake()));
         launcherIn(programDir.path()).StartIngestProgram(1);
-        QTest::qWait(NoStartWaitMs);
+        QVERIFY(!anyLaunchFrom(programDir.path()));
         QVERIFY(drumlake.arguments().isEmpty());
         other.kill();
         other.waitForFinished();

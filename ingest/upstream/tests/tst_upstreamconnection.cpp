@@ -212,8 +212,9 @@ private slots:
             failing.closeLink();
         }
         if (failure == Failure::Silent) {
+            // Only the clock leaves a silent server, with its log line as it does.
             env->clock.advance(29'999);
-            QTest::qWait(100);
+            QVERIFY(log.filter(reason).isEmpty());
             QCOMPARE(next.linksTaken(), 0);
             env->clock.advance(1);
         }

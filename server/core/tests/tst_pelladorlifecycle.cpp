@@ -30,7 +30,8 @@ private slots:
         QVERIFY(program.isRunning());
         QVERIFY(program.server().clients().listener().isListening());
         QVERIFY(program.server().loop().isRunning());
-        QTest::qWait(50);
+        // The start leaves its location prompt to the event loop: what it posted runs here.
+        QCoreApplication::processEvents();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
         QVERIFY(env.messages.messages.isEmpty());
 

@@ -131,8 +131,8 @@ private slots:
         CommandConnection turnedAway(s.commandPort);
         QTRY_COMPARE(turnedAway.socket.state(), QAbstractSocket::UnconnectedState);
         QVERIFY(turnedAway.said.isEmpty());
+        // Only the clock closes an idle connection, and the listener lets it go as it closes it.
         env.clock.advance(CommandListener::CommandWaitMs - 1);
-        QTest::qWait(50);
         QCOMPARE(s.server.commandListener().connectionCount(), CommandListener::MaxConnections);
         env.clock.advance(1);
         for (const auto &connection : idle)

@@ -36,6 +36,27 @@ void reportAt(ServerUnderTest &s, const QTime &time)
     s.tickAt(time);
 }
 
+// Everything the server has sent the host master since the last clear, which it clears:
+// "ShowActivity" goes out on the link behind it, so once that has arrived nothing sent
+// before is still on its way.
+QByteArray takeAllReceived(ServerUnderTest &s)
+{
+    const QByteArray marker = QByteArrayLiteral("ShowActivity");
+    s.server.hostMaster().ShowActivity();
+    if (!QTest::qWaitFor([&] { return s.hostMaster.received().endsWith(marker); }, 5000))
+        return QByteArrayLiteral("(the link lost the marker)");
+    QByteArray received = s.hostMaster.received();
+    received.chop(marker.size());
+    s.hostMaster.clearReceived();
+    return received;
+}
+
+// Only a status report connects the link, and it starts the attempt before it returns.
+bool isLinkIdle(ServerUnderTest &s)
+{
+    return !s.server.link()->isConnecting() && !s.server.link()->isConnected();
+}
+
 } // namespace
 
 class HostMasterTest : public QObject
@@ -69,7 +90,7 @@ private slots:
         QCOMPARE(serverLogLines(env).filter("Host ").last(), hostLine("Host Master disconnected."));
         QCOMPARE(states.size(), 2);
         // Nothing but the next status report brings the link back.
-        QTest::qWait(200);
+        QVERIFY(isLinkIdle(s));
         QCOMPARE(s.hostMaster.linksTaken(), 1);
         reportAt(s, QTime(10, 0, 15));
         QVERIFY(s.hostMaster.waitForLink(2));
@@ -191,14 +212,13 @@ private slots:
         const QByteArray report = "|A" + shown.toLatin1() + ':' + QByteArray::number(s.tcpPort) + "|N0";
         if (reported)
             QTRY_VERIFY(s.hostMaster.received().contains(report));
-        QTest::qWait(100);
-        QCOMPARE(s.hostMaster.received().contains("|A"), reported);
+        QCOMPARE(takeAllReceived(s).contains("|A"), reported);
 
         // The same address again sends nothing more.
-        s.hostMaster.clearReceived();
+        QSignalSpy reads(s.server.link(), &HostMasterLink::dataReceived);
         s.hostMaster.send("YourIPIs203.0.113.5");
-        QTest::qWait(100);
-        QCOMPARE(s.hostMaster.received(), QByteArray());
+        QTRY_COMPARE(reads.size(), 1);
+        QCOMPARE(takeAllReceived(s), QByteArray());
 
         s.hostMaster.send("YourIPIs198.51.100.7");
         QTRY_COMPARE(s.server.hostMaster().ReportedAddress(), "198.51.100.7");
@@ -206,8 +226,7 @@ private slots:
             QTRY_VERIFY(s.hostMaster.received().contains("|A198.51.100.7:"));
             QCOMPARE(s.server.labels().text(lblServerAddress), "198.51.100.7");
         } else {
-            QTest::qWait(100);
-            QCOMPARE(s.hostMaster.received(), QByteArray());
+            QCOMPARE(takeAllReceived(s), QByteArray());
             QCOMPARE(s.server.labels().text(lblServerAddress), "bb.example.org");
         }
     }
@@ -267,14 +286,13 @@ private slots:
         s.hostMaster.clearReceived();
         s.tickAt(QTime(10, 0, 30));
         s.tickAt(QTime(10, 0, 45));
-        QTest::qWait(100);
-        QCOMPARE(s.hostMaster.received(), QByteArray());
+        QCOMPARE(takeAllReceived(s), QByteArray());
 
         s.hostMaster.closeLink();
         QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
         for (int second = 0; second <= 30; second += 15)
             s.tickAt(QTime(10, 1, second));
-        QTest::qWait(100);
+        QVERIFY(isLinkIdle(s));
         QCOMPARE(s.hostMaster.linksTaken(), 1);
 
         reportAt(s, QTime(10, 1, 45));

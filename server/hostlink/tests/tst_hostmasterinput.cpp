@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 using namespace quellmark;
 using namespace quellmark::pellador;
 
@@ -31,6 +34,19 @@ bool servesPacket(ServerUnderTest &s, ByteBlasterClient &client, const QTime &ti
     s.server.feed().accept(feedDatagram('R', 0, time.second() / 5 + 1, packet));
     s.tickAt(time);
     return QTest::qWaitFor([&] { return client.decoded() == before + packet; }, 5000);
+}
+
+// True once the server has read everything the host master wrote: none of it waits in the
+// host master's socket or its kernel's send queue, nor unread at the server's end.
+bool serverHasReadAll(ServerUnderTest &s)
+{
+    int unsent = 0;
+    int unread = 0;
+    QTcpSocket &serverEnd = s.server.link()->socket();
+    return s.hostMaster.link()->bytesToWrite() == 0
+        && ::ioctl(int(s.hostMaster.link()->socketDescriptor()), SIOCOUTQ, &unsent) == 0 && unsent == 0
+        && ::ioctl(int(serverEnd.socketDescriptor()), FIONREAD, &unread) == 0 && unread == 0
+        && serverEnd.bytesAvailable() == 0;
 }
 
 } // namespace
@@ -55,8 +71,7 @@ private slots:
         for (qsizetype i = 0; i < big.size(); ++i)
             big[i] = char(i % 251);
         s.hostMaster.send(big);
-        QTRY_VERIFY_WITH_TIMEOUT(s.hostMaster.link()->bytesToWrite() == 0, 20000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(serverHasReadAll(s), 20000);
         QVERIFY(messages.isEmpty());
         for (const auto &client : clients)
             QVERIFY(raw(*client).isEmpty());
@@ -67,8 +82,7 @@ private slots:
         while (longList.size() < 3 * HostMasterLink::InBufferSize)
             longList += "192.0.2." + QByteArray::number(longList.size() % 250) + ":1000|";
         s.hostMaster.send(longList);
-        QTRY_VERIFY_WITH_TIMEOUT(s.hostMaster.link()->bytesToWrite() == 0, 20000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(serverHasReadAll(s), 20000);
         QVERIFY(messages.isEmpty());
         QCOMPARE(serverLogLines(env).filter("Dropped").size(), 2);
         for (const auto &client : clients)

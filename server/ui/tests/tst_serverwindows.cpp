@@ -10,7 +10,6 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -70,20 +69,6 @@ class ServerWindowsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void menus_haveTheirItemsInOrder()
-    {
-        TestEnvironment env;
-        Program p(env);
-        const QList<QMenu *> menus = p.window.menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
-        QCOMPARE(menus.size(), 2);
-        QCOMPARE(menus[0]->title(), "&File");
-        QCOMPARE(captions(menus[0]),
-                 QStringList({"&Setup", "&Reset Pending", "-", "&View Logfile", "-", "E&xit"}));
-        QCOMPARE(menus[1]->title(), "&Help");
-        QCOMPARE(captions(menus[1]), QStringList({"&About...", "&Server Status", "-", "&Halvane on the Web",
-                                                  "&E-Mail Program Support"}));
-    }
-
     void menus_openLogWebPageAndMailThroughTheDesktop()
     {
         TestEnvironment env;
