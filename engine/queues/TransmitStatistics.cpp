@@ -77,7 +77,7 @@ void TransmitStatistics::show()
 
 qint64 TransmitStatistics::throughputBitsPerSecond() const
 {
-    return qint64(std::floor(double(m_compressionRatio) * m_settings.baudRate()));
+    return qint64(std::floor(double(m_compressionRatio) * m_settings.port.baudRate));
 }
 
 QString TransmitStatistics::throughputText() const
