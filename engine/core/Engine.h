@@ -89,6 +89,7 @@ public:
     void toggleDiagnostics();
 
     TransmitPort &transmitPort() { return *m_transmitPort; }
+    const Transmitter &transmitter() const { return *m_transmitter; }
     const TransmitTimeLimit &timeLimit() const { return *m_timeLimit; }
     KeywordLists &keywordLists() { return *m_lists; }
     QueueState &queues() { return *m_queues; }
