@@ -53,7 +53,8 @@ int main(int argc, char **argv)
     file.write(QByteArray(FileBlocks * 1024, 'E'));
     file.close();
 
-    EngineSetupForm settings(dir.path());
+    EngineSettings values(dir.path());
+    EngineSetupForm settings(values);
     PacketBlock block;
     block.CurrentFile = file.fileName();
     QByteArray packet;

@@ -81,7 +81,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir programDir;
     qputenv("QUELLMARK_REGISTRY", programDir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-    EngineSetupForm settings(programDir.path());
+    EngineSettings values(programDir.path());
+    EngineSetupForm settings(values);
     RegistryStore store;
     settings.readStartupValues(store);
     settings.loadFields(store);

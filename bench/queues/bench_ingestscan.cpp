@@ -3,7 +3,7 @@
 //
 //     bench_ingestscan [waiting files] [measured calls]
 
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/EngineSettings.h"
 #include "engine/queues/IngestScan.h"
 #include "engine/config/keywords/KeywordLists.h"
 #include "engine/queues/QueueDirectories.h"
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir programDir;
     qputenv("QUELLMARK_REGISTRY", programDir.filePath(QStringLiteral("registry.ini")).toLocal8Bit());
-    EngineSetupForm settings(programDir.path());
+    EngineSettings settings(programDir.path());
     RegistryStore store;
     settings.readStartupValues(store);
     QDir().mkpath(settings.config().ingestDirectory());

@@ -17,6 +17,7 @@ struct StoredValue
 {
     QString key;
     QString name;
+    EngineValue value;
     std::function<QString(const EngineConfig &)> text;
     std::function<void(EngineConfig &, const QString &)> set;
 };
@@ -26,43 +27,43 @@ QString numberText(double value)
     return TextValues::decimalText(value);
 }
 
-StoredValue textValue(const QString &key, const QString &name, QString EngineConfig::*field)
+StoredValue textValue(const QString &name, EngineValue value, QString EngineConfig::*field)
 {
-    return {key, name, [field](const EngineConfig &c) { return c.*field; },
+    return {StoreKeys::Settings, name, value, [field](const EngineConfig &c) { return c.*field; },
             [field](EngineConfig &c, const QString &text) { c.*field = text; }};
 }
 
-StoredValue numberValue(const QString &name, double EngineConfig::*field)
+StoredValue numberValue(const QString &name, EngineValue value, double EngineConfig::*field)
 {
-    return {StoreKeys::Settings, name, [field](const EngineConfig &c) { return numberText(c.*field); },
+    return {StoreKeys::Settings, name, value, [field](const EngineConfig &c) { return numberText(c.*field); },
             [field](EngineConfig &c, const QString &text) { c.*field = TextValues::leadingNumber(text); }};
 }
 
-StoredValue roundedValue(const QString &name, qint64 EngineConfig::*field)
+StoredValue roundedValue(const QString &name, EngineValue value, qint64 EngineConfig::*field)
 {
-    return {StoreKeys::Settings, name, [field](const EngineConfig &c) { return QString::number(c.*field); },
+    return {StoreKeys::Settings, name, value, [field](const EngineConfig &c) { return QString::number(c.*field); },
             [field](EngineConfig &c, const QString &text) {
                 c.*field = std::llround(TextValues::leadingNumber(text));
             }};
 }
 
 // Whole numbers that were always read by dropping the fraction.
-StoredValue truncatedValue(const QString &name, int EngineConfig::*field)
+StoredValue truncatedValue(const QString &name, EngineValue value, int EngineConfig::*field)
 {
-    return {StoreKeys::Settings, name, [field](const EngineConfig &c) { return QString::number(c.*field); },
+    return {StoreKeys::Settings, name, value, [field](const EngineConfig &c) { return QString::number(c.*field); },
             [field](EngineConfig &c, const QString &text) { c.*field = int(TextValues::leadingNumber(text)); }};
 }
 
-StoredValue flagValue(const QString &key, const QString &name, bool EngineConfig::*field)
+StoredValue flagValue(const QString &key, const QString &name, EngineValue value, bool EngineConfig::*field)
 {
-    return {key, name, [field](const EngineConfig &c) { return EngineConfig::truthText(c.*field); },
+    return {key, name, value, [field](const EngineConfig &c) { return EngineConfig::truthText(c.*field); },
             [field](EngineConfig &c, const QString &text) { c.*field = TextValues::truthValue(text); }};
 }
 
-StoredValue priorityFlag(const QString &name, std::array<bool, EngineConfig::PriorityCount> EngineConfig::*field,
-                         int n)
+StoredValue priorityFlag(const QString &name, EngineValue value,
+                         std::array<bool, EngineConfig::PriorityCount> EngineConfig::*field, int n)
 {
-    return {StoreKeys::Settings, name, [field, n](const EngineConfig &c) { return EngineConfig::truthText((c.*field)[n]); },
+    return {StoreKeys::Settings, name, value, [field, n](const EngineConfig &c) { return EngineConfig::truthText((c.*field)[n]); },
             [field, n](EngineConfig &c, const QString &text) { (c.*field)[n] = TextValues::truthValue(text); }};
 }
 
@@ -71,29 +72,29 @@ const QList<StoredValue> &dialogValues()
 {
     static const QList<StoredValue> values = [] {
         QList<StoredValue> list = {
-            textValue(StoreKeys::Settings, Setting::CWIDText, &EngineConfig::CWIDText),
-            numberValue(Setting::CWIDTime, &EngineConfig::CWIDTime),
-            numberValue(Setting::CWSpeed, &EngineConfig::CWSpeed),
-            textValue(StoreKeys::Settings, Setting::ComPort, &EngineConfig::ComPort),
-            textValue(StoreKeys::Settings, Setting::ComBaud, &EngineConfig::ComBaud),
-            textValue(StoreKeys::Settings, Setting::ComData, &EngineConfig::ComData),
-            textValue(StoreKeys::Settings, Setting::ComParity, &EngineConfig::ComParity),
-            textValue(StoreKeys::Settings, Setting::ComStopBit, &EngineConfig::ComStopBit),
-            textValue(StoreKeys::Settings, Setting::FillFile, &EngineConfig::FillFile),
-            textValue(StoreKeys::Settings, Setting::FillFilePriPath, &EngineConfig::FillFilePriPath),
-            flagValue(StoreKeys::Shared, Setting::ShowErrors, &EngineConfig::ShowErrors),
-            flagValue(StoreKeys::Shared, Setting::LogDaily, &EngineConfig::LogDaily),
-            flagValue(StoreKeys::Settings, Setting::LogProgram, &EngineConfig::LogProgram),
-            numberValue(Setting::PurgeTime, &EngineConfig::PurgeTime),
-            roundedValue(Setting::TxDelay, &EngineConfig::TxDelay),
-            numberValue(Setting::TxUpTime, &EngineConfig::TxUpTime),
-            numberValue(Setting::TxDownTime, &EngineConfig::TxDownTime),
-            numberValue(Setting::CompressNbrFiles, &EngineConfig::CompressNbrFiles),
-            truncatedValue(Setting::CompressBlockPri, &EngineConfig::CompressBlockPri),
+            textValue(Setting::CWIDText, EngineValue::IdentificationText, &EngineConfig::CWIDText),
+            numberValue(Setting::CWIDTime, EngineValue::IdentificationInterval, &EngineConfig::CWIDTime),
+            numberValue(Setting::CWSpeed, EngineValue::MorseSpeed, &EngineConfig::CWSpeed),
+            textValue(Setting::ComPort, EngineValue::Port, &EngineConfig::ComPort),
+            textValue(Setting::ComBaud, EngineValue::Port, &EngineConfig::ComBaud),
+            textValue(Setting::ComData, EngineValue::Port, &EngineConfig::ComData),
+            textValue(Setting::ComParity, EngineValue::Port, &EngineConfig::ComParity),
+            textValue(Setting::ComStopBit, EngineValue::Port, &EngineConfig::ComStopBit),
+            textValue(Setting::FillFile, EngineValue::FillFile, &EngineConfig::FillFile),
+            textValue(Setting::FillFilePriPath, EngineValue::FillFile, &EngineConfig::FillFilePriPath),
+            flagValue(StoreKeys::Shared, Setting::ShowErrors, EngineValue::ErrorWindow, &EngineConfig::ShowErrors),
+            flagValue(StoreKeys::Shared, Setting::LogDaily, EngineValue::Logging, &EngineConfig::LogDaily),
+            flagValue(StoreKeys::Settings, Setting::LogProgram, EngineValue::Logging, &EngineConfig::LogProgram),
+            numberValue(Setting::PurgeTime, EngineValue::PurgeTime, &EngineConfig::PurgeTime),
+            roundedValue(Setting::TxDelay, EngineValue::TransmitTiming, &EngineConfig::TxDelay),
+            numberValue(Setting::TxUpTime, EngineValue::TransmitTiming, &EngineConfig::TxUpTime),
+            numberValue(Setting::TxDownTime, EngineValue::TransmitTiming, &EngineConfig::TxDownTime),
+            numberValue(Setting::CompressNbrFiles, EngineValue::Compression, &EngineConfig::CompressNbrFiles),
+            truncatedValue(Setting::CompressBlockPri, EngineValue::Compression, &EngineConfig::CompressBlockPri),
         };
         for (int n = 0; n < EngineConfig::PriorityCount; ++n) {
-            list.append(priorityFlag(Setting::CompressPri(n), &EngineConfig::CompressPri, n));
-            list.append(priorityFlag(Setting::OverWrite(n), &EngineConfig::OverWrite, n));
+            list.append(priorityFlag(Setting::CompressPri(n), EngineValue::Compression, &EngineConfig::CompressPri, n));
+            list.append(priorityFlag(Setting::OverWrite(n), EngineValue::OverWrite, &EngineConfig::OverWrite, n));
         }
         return list;
     }();
@@ -124,6 +125,7 @@ EngineConfig::EngineConfig(QString dir)
     , FillFile(programDir + QStringLiteral("/FillFile.txt"))
     , FillFilePriPath(programDir + QStringLiteral("/QmData/KvPri10/FillFile.txt"))
 {
+    takePortTexts();
 }
 
 QString EngineConfig::truthText(bool value)
@@ -139,16 +141,6 @@ QString EngineConfig::ingestDirectory() const
 TransmitTiming EngineConfig::transmitTiming() const
 {
     return {TxUpTime, TxDownTime, TxDelay};
-}
-
-double EngineConfig::comPortNumber() const
-{
-    return TextValues::leadingNumber(ComPort);
-}
-
-double EngineConfig::baudRate() const
-{
-    return TextValues::leadingNumber(ComBaud);
 }
 
 void EngineConfig::readStartupValues(const Source &source)
@@ -184,6 +176,7 @@ void EngineConfig::readDialogValues(const Source &source)
         if (value.name == Setting::CompressNbrFiles && stored.isEmpty())
             CompressNbrFiles = defaults.CompressNbrFiles;
     }
+    takePortTexts();
 }
 
 void EngineConfig::readDialogValues(RegistryStore &store)
@@ -230,10 +223,20 @@ QString EngineConfig::text(const QString &name) const
     return value ? value->text(*this) : QString();
 }
 
-void EngineConfig::setText(const QString &name, const QString &text)
+std::optional<EngineValue> EngineConfig::setText(const QString &name, const QString &text)
 {
-    if (const StoredValue *value = dialogValue(name))
-        value->set(*this, text);
+    const StoredValue *value = dialogValue(name);
+    if (!value)
+        return std::nullopt;
+    value->set(*this, text);
+    if (value->value == EngineValue::Port)
+        takePortTexts();
+    return value->value;
+}
+
+void EngineConfig::takePortTexts()
+{
+    port = PortSettings::fromTexts({ComPort, ComBaud, ComParity, ComData, ComStopBit});
 }
 
 } // namespace quellmark::kestrova

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/SharedValues.h"
+#include "engine/config/PortSettings.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace quellmark { class RegistryStore; }
 
@@ -20,9 +22,25 @@ struct TransmitTiming
     qint64 keyUpDelayMs = 0;   // after keying, before data goes out
 };
 
+// The values of the settings dialog as the running parts know them: which one an edit
+// changed.
+enum class EngineValue {
+    IdentificationText,
+    IdentificationInterval,
+    MorseSpeed,
+    Port,
+    FillFile,
+    ErrorWindow,
+    Logging,
+    PurgeTime,
+    TransmitTiming,
+    Compression,
+    OverWrite,
+};
+
 // The engine's settings, one typed field per stored value (named as it is stored), with
-// its default. Every part of the engine reads these fields; only the settings store and
-// the settings dialog's form change them.
+// its default. Every part of the engine reads these fields; their owner, EngineSettings,
+// changes them from the store and from the settings dialog's form.
 struct EngineConfig
 {
     static constexpr int PriorityCount = 10;
@@ -43,7 +61,8 @@ struct EngineConfig
     QString CWIDText = QStringLiteral("DE EMWIN TEST");
     double CWIDTime = 10;         // minutes between identifications; 0 or less for none
     double CWSpeed = 25;
-    // The port parameters keep the serial control's own texts; the port checks them.
+    // The port parameters as stored and shown; the running parts read port, which is taken
+    // from them whenever they are set.
     QString ComPort = QStringLiteral("1");
     QString ComBaud = QStringLiteral("1200");
     QString ComData = QStringLiteral("8");
@@ -63,15 +82,14 @@ struct EngineConfig
     std::array<bool, PriorityCount> CompressPri{};
     std::array<bool, PriorityCount> OverWrite{};
 
+    PortSettings port;
+
     explicit EngineConfig(QString programDir = {});
 
     QString dataRoot() const { return programDir + QStringLiteral("/QmData"); }
     // The ingest directory with one trailing separator, or empty for none.
     QString ingestDirectory() const;
     TransmitTiming transmitTiming() const;
-    // The leading numbers of the port's texts.
-    double comPortNumber() const;
-    double baudRate() const;
 
     // A value source: key path, value name and default in, the stored text out.
     using Source = std::function<QString(const QString &, const QString &, const QString &)>;
@@ -89,10 +107,14 @@ struct EngineConfig
     // Their names, in the order the dialog loads them.
     static QStringList dialogValueNames();
     QString text(const QString &name) const;
-    void setText(const QString &name, const QString &text);
+    // The value the text was taken into; none for a name that is no dialog value.
+    std::optional<EngineValue> setText(const QString &name, const QString &text);
 
     // The text a check box stores.
     static QString truthText(bool value);
+
+private:
+    void takePortTexts();
 };
 
 } // namespace quellmark::kestrova

@@ -9,9 +9,9 @@
 
 namespace quellmark::kestrova {
 
-EngineSetupForm::EngineSetupForm(QString programDir, QObject *parent)
+EngineSetupForm::EngineSetupForm(EngineSettings &settings, QObject *parent)
     : QObject(parent)
-    , m_config(std::move(programDir))
+    , m_settings(settings)
 {
 }
 
@@ -21,7 +21,7 @@ void EngineSetupForm::setText(const QString &name, const QString &value)
     if (it != m_fields.end() && *it == value)
         return;
     m_fields.insert(name, value);
-    m_config.setText(name, value);
+    m_settings.applyDialogText(name, value);
     emit textChanged(name, value);
     // At most one ingest program is started: ticking one clears the other.
     if (name == Setting::Drumlake && checked(name))
@@ -37,21 +37,22 @@ bool EngineSetupForm::checked(const QString &name) const
 
 void EngineSetupForm::readStartupValues(RegistryStore &store)
 {
-    m_config.readStartupValues(store);
+    m_settings.readStartupValues(store);
 }
 
 void EngineSetupForm::loadFields(RegistryStore &store)
 {
-    setText(Setting::IngestPath, m_config.IngestPath);
-    setText(Setting::Drumlake, EngineConfig::truthText(m_config.Engine == 1));
-    setText(Setting::Zintar, EngineConfig::truthText(m_config.Engine == 2));
-    setText(Setting::LogSize, QString::number(m_config.LogSize));
-    setText(Setting::UnZipFiles, EngineConfig::truthText(m_config.UnZipFiles));
-    setText(Setting::PacketHost, EngineConfig::truthText(m_config.PacketHost));
+    const EngineConfig &values = config();
+    setText(Setting::IngestPath, values.IngestPath);
+    setText(Setting::Drumlake, EngineConfig::truthText(values.Engine == 1));
+    setText(Setting::Zintar, EngineConfig::truthText(values.Engine == 2));
+    setText(Setting::LogSize, QString::number(values.LogSize));
+    setText(Setting::UnZipFiles, EngineConfig::truthText(values.UnZipFiles));
+    setText(Setting::PacketHost, EngineConfig::truthText(values.PacketHost));
 
-    m_config.readDialogValues(store);
+    m_settings.readDialogValues(store);
     for (const QString &name : EngineConfig::dialogValueNames())
-        setText(name, m_config.text(name));
+        setText(name, values.text(name));
 }
 
 bool EngineSetupForm::acceptEdits()
@@ -68,24 +69,24 @@ bool EngineSetupForm::acceptEdits()
     }
     if (TextValues::leadingNumber(text(Setting::LogSize)) < 50000)
         setText(Setting::LogSize, QStringLiteral("50000"));
-    m_config.LogSize = std::llround(TextValues::leadingNumber(text(Setting::LogSize)));
-
-    m_config.UnZipFiles = checked(Setting::UnZipFiles);
-    m_config.PacketHost = checked(Setting::PacketHost);
-    m_config.Engine = 0;
+    EngineSettings::SavedEdits edits;
+    edits.LogSize = std::llround(TextValues::leadingNumber(text(Setting::LogSize)));
+    edits.UnZipFiles = checked(Setting::UnZipFiles);
+    edits.PacketHost = checked(Setting::PacketHost);
     if (checked(Setting::Drumlake))
-        m_config.Engine = 1;
+        edits.Engine = 1;
     if (checked(Setting::Zintar))
-        m_config.Engine = 2;
+        edits.Engine = 2;
     // An emptied field leaves the engine without an ingest path (the tick then takes in
     // nothing) rather than with the root directory.
-    m_config.IngestPath = path;
+    edits.IngestPath = path;
+    m_settings.takeSavedEdits(edits);
     return true;
 }
 
 void EngineSetupForm::writeStoredValues(RegistryStore &store)
 {
-    m_config.write(store);
+    m_settings.write(store);
 }
 
 } // namespace quellmark::kestrova

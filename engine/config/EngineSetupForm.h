@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include "engine/config/EngineConfig.h"
+#include "engine/config/EngineSettings.h"
 #include "engine/config/SettingNames.h"
 
 namespace quellmark { class RegistryStore; }
@@ -12,18 +12,18 @@ namespace quellmark { class RegistryStore; }
 namespace quellmark::kestrova {
 
 // The settings dialog's fields: the text of each, its checks and its save steps, without
-// any window. An edit of a field the engine reads at the moment of use counts at once in
-// the typed settings; the ingest path, ingest program, log size, unzip and server support
-// count when the dialog is saved.
+// any window. It writes into the engine's settings: an edit of a field the engine reads at
+// the moment of use counts at once; the ingest path, ingest program, log size, unzip and
+// server support count when the dialog is saved.
 class EngineSetupForm : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit EngineSetupForm(QString programDir, QObject *parent = nullptr);
+    explicit EngineSetupForm(EngineSettings &settings, QObject *parent = nullptr);
 
-    const EngineConfig &config() const { return m_config; }
-    QString programDir() const { return m_config.programDir; }
+    const EngineConfig &config() const { return m_settings.config(); }
+    QString programDir() const { return m_settings.programDir(); }
 
     // Fields, by setting name (SettingNames.h).
     QString text(const QString &name) const { return m_fields.value(name); }
@@ -38,16 +38,17 @@ public:
     bool acceptEdits();
     // The error window follows the stored choice only from the next start: the choice is
     // taken once, when the dialog has loaded.
-    void takeShowErrors() { m_showErrors = m_config.ShowErrors; }
+    void takeShowErrors() { m_showErrors = config().ShowErrors; }
     bool showErrors() const { return m_showErrors; }
     // Save: every stored value in its order.
     void writeStoredValues(RegistryStore &store);
 
 signals:
+    // For the dialog's own fields; the running parts follow the engine's settings.
     void textChanged(const QString &name, const QString &value);
 
 private:
-    EngineConfig m_config;
+    EngineSettings &m_settings;
     QHash<QString, QString> m_fields;
     bool m_showErrors = true;
 };

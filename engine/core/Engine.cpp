@@ -12,6 +12,7 @@
 #include "engine/queues/FileCompression.h"
 #include "engine/core/MainTick.h"
 #include "engine/output/SerialComPort.h"
+#include "engine/output/Transmitter.h"
 #include "engine/output/TransmitPort.h"
 #include "engine/output/TransmitTimeLimit.h"
 #include "common/ErrorReport.h"
@@ -77,10 +78,11 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
              errorDisplay, nullptr})
 {
     ActivityLog::install(&m_log);
-    installErrorReporting({title(), [this] { return m_settings.showErrors(); }, errorDisplay,
+    installErrorReporting({title(), [this] { return m_form.showErrors(); }, errorDisplay,
                            QString::fromLatin1(ProgramVersion::SupportMail)});
     m_comPort = port ? std::move(port) : std::make_unique<SerialComPort>();
-    m_transmitPort = std::make_unique<TransmitPort>(*m_comPort, m_settings, m_labels,
+    m_transmitter = std::make_unique<Transmitter>(*m_comPort);
+    m_transmitPort = std::make_unique<TransmitPort>(*m_transmitter, m_settings, m_labels,
                                                     [this](bool enabled) { switchMainTimer(enabled); });
     m_feed = std::make_unique<FeedSender>();
     m_lists = std::make_unique<KeywordLists>(programDir);
@@ -90,10 +92,10 @@ Engine::Engine(const QString &programDir, ErrorDisplay *errorDisplay, std::uniqu
     m_activity = std::make_unique<ActivityIndicator>(m_labels);
     m_schedule = std::make_unique<Schedule>(programDir);
     m_timeLimit = std::make_unique<TransmitTimeLimit>(
-        m_config, *m_comPort, [this](LineBreak lineBreak) { m_queues->setLineBreak(lineBreak); });
+        m_config, *m_transmitter, [this](LineBreak lineBreak) { m_queues->setLineBreak(lineBreak); });
     m_countdown = std::make_unique<IdentificationCountdown>(m_settings);
     m_identification = std::make_unique<StationIdentification>(
-        m_config, *m_countdown, *m_queues, *m_comPort, [this](bool enabled) { switchMainTimer(enabled); });
+        m_config, *m_countdown, *m_queues, *m_transmitter, [this](bool enabled) { switchMainTimer(enabled); });
     m_blockCompression = std::make_unique<BlockCompression>(m_config, *m_queues, *m_statistics);
     m_fileCompression = std::make_unique<FileCompression>(m_config, *m_statistics);
     m_duties = duties ? std::move(duties)
@@ -248,10 +250,10 @@ void Engine::loadSettingsDialog(EngineWindow *window)
     m_schedule->load();
     RegistryStore store;
     store.selectRoot();
-    m_settings.loadFields(store);
+    m_form.loadFields(store);
     m_blockCompression->refreshCompressList();
     m_transmitPort->OpenComPort();
-    m_settings.takeShowErrors();
+    m_form.takeShowErrors();
 }
 
 void Engine::startPurger()
@@ -301,7 +303,7 @@ void Engine::stop(EngineWindow *window)
 
 bool Engine::saveSettings()
 {
-    if (!m_settings.acceptEdits())
+    if (!m_form.acceptEdits())
         return false;
     m_lists->save();
     try {
@@ -311,7 +313,7 @@ bool Engine::saveSettings()
             OperatorMessages::show(caption(), QStringLiteral("Your settings are in use until the program stops, but they "
                                                              "could not be saved. ") + refusal, Icon::Warning);
         else
-            m_settings.writeStoredValues(store);
+            m_form.writeStoredValues(store);
     } catch (const RunTimeError &error) {
         ReportError(error, QStringLiteral("frmSetup"), QStringLiteral("SaveSettings"));
     }

@@ -2,6 +2,7 @@
 
 #include "common/ActivityLog.h"
 #include "engine/output/ComPort.h"
+#include "engine/config/EngineSettings.h"
 #include "engine/config/EngineSetupForm.h"
 #include "common/LabelBoard.h"
 #include "common/ProgramFiles.h"
@@ -39,6 +40,7 @@ class StationIdentification;
 class TransmitPort;
 class TransmitTimeLimit;
 class TransmitStatistics;
+class Transmitter;
 
 // The retransmission engine without its windows: wires its parts together, runs start-up
 // and shutdown and drives the main timer. The main window shows it and forwards the
@@ -61,7 +63,8 @@ public:
     static QString caption() { return QStringLiteral("EMWIN ReTransmission Engine - By Quellmark"); }
     static QString title() { return QStringLiteral("Kestrova"); }
 
-    EngineSetupForm &settings() { return m_settings; }
+    // The settings dialog's fields, which write into the engine's settings.
+    EngineSetupForm &setupForm() { return m_form; }
     const EngineConfig &config() const { return m_config; }
     LabelBoard &labels() { return m_labels; }
     QString programDir() const { return m_settings.programDir(); }
@@ -96,6 +99,7 @@ public:
     void toggleDiagnostics();
 
     TransmitPort &transmitPort() { return *m_transmitPort; }
+    const Transmitter &transmitter() const { return *m_transmitter; }
     const TransmitTimeLimit &timeLimit() const { return *m_timeLimit; }
     KeywordLists &keywordLists() { return *m_lists; }
     QueueState &queues() { return *m_queues; }
@@ -121,12 +125,14 @@ private:
     void startPurger();
     QString exportFilePath() const { return programDir() + QStringLiteral("/QmRegSet.txt"); }
 
-    EngineSetupForm m_settings;
+    EngineSettings m_settings;
     const EngineConfig &m_config = m_settings.config();
+    EngineSetupForm m_form{m_settings};
     LabelBoard m_labels;
     ActivityLog m_log;
     std::unique_ptr<FolderPurger> m_purger;
     std::unique_ptr<ComPort> m_comPort;
+    std::unique_ptr<Transmitter> m_transmitter;
     std::unique_ptr<TransmitPort> m_transmitPort;
     std::unique_ptr<TransmitTimeLimit> m_timeLimit;
     std::unique_ptr<FeedSender> m_feed;

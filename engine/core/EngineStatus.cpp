@@ -6,6 +6,7 @@
 #include "common/wire/FeedSender.h"
 #include "engine/core/MainTick.h"
 #include "engine/output/TransmitTimeLimit.h"
+#include "engine/output/Transmitter.h"
 #include "common/status/MetricsText.h"
 #include "engine/queues/OnAirLabels.h"
 #include "engine/queues/QueueState.h"
@@ -108,7 +109,7 @@ QJsonObject EngineStatus::status() const
         {"compressionRatio", double(statistics.compressionRatio())},
         {"port",
          QJsonObject{{"open", port.ComPortOpen()},
-                     {"keyed", port.ComPortOpen() && port.port().requestToSend()},
+                     {"keyed", port.ComPortOpen() && m_engine.transmitter().isKeyed()},
                      {"reopening", port.isReopening()},
                      {"paused", m_engine.isPausing()}}},
         {"portTrouble", port.trouble()},

@@ -204,7 +204,8 @@ void MainTick::logStatistics(int s, const QDateTime &now)
 {
     if (s != 0 || now.time().minute() != 0 || now.time().hour() % 6 != 0)
         return;
-    m_parts.statistics.logDaily(now.time().hour() == 0);
+    m_parts.statistics.logDaily();
+    m_parts.statistics.rollOverIfNewDay(now);
 }
 
 void MainTick::sendPendingPacket()

@@ -2,7 +2,8 @@
 
 #include "common/Clock.h"
 #include "engine/output/ComPort.h"
-#include "engine/config/EngineSetupForm.h"
+#include "engine/output/Transmitter.h"
+#include "engine/config/EngineSettings.h"
 #include "common/ActivityLog.h"
 #include "common/ErrorReport.h"
 #include "common/LabelBoard.h"
@@ -17,10 +18,11 @@
 
 namespace quellmark::kestrova {
 
-TransmitPort::TransmitPort(ComPort &port, const EngineSetupForm &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
-                           QObject *parent)
+TransmitPort::TransmitPort(Transmitter &transmitter, const EngineSettings &settings, LabelBoard &mainLabels,
+                           TimerSwitch mainTimer, QObject *parent)
     : QObject(parent)
-    , m_port(port)
+    , m_transmitter(transmitter)
+    , m_port(transmitter.port())
     , m_settings(settings)
     , m_mainLabels(mainLabels)
     , m_mainTimer(std::move(mainTimer))
@@ -35,7 +37,7 @@ void TransmitPort::OpenComPort()
     m_comPortOpen = false;
     forgetKeyUp();
     m_mainTimer(false);
-    if (!m_portSettings.complete())
+    if (!m_settings.config().port.complete)
         return;
 
     const QString portCaption = m_settings.config().ComPort;
@@ -75,7 +77,7 @@ void TransmitPort::failOpen(const QString &portCaption, const RunTimeError &erro
 bool TransmitPort::configurationValid() const
 {
     try {
-        m_portSettings.configuration();
+        m_settings.config().port.configuration();
         return true;
     } catch (const RunTimeError &) {
         return false;
@@ -85,7 +87,7 @@ bool TransmitPort::configurationValid() const
 QString TransmitPort::deviceText() const
 {
     try {
-        return m_port.deviceName(m_portSettings.configuration().portNumber);
+        return m_port.deviceName(m_settings.config().port.configuration().portNumber);
     } catch (const RunTimeError &) {
         return QStringLiteral("Com Port # ") + m_settings.config().ComPort;
     }
@@ -133,32 +135,14 @@ void TransmitPort::forgetKeyUp()
 
 void TransmitPort::openAndKey()
 {
-    m_port.close();
-    const PortConfiguration configuration = m_portSettings.configuration();
-    m_port.setDataTerminalReady(false);
-    m_port.setRequestToSend(false);
-    m_port.open(configuration);
-    try {
-        m_port.setDataTerminalReady(true);
-        m_port.setRequestToSend(true);
-    } catch (const RunTimeError &) {
-        // A port that cannot key the transmitter is not held open.
-        m_port.close();
-        throw;
-    }
+    m_transmitter.openKeyed(m_settings.config().port);
 }
 
 void TransmitPort::closePort()
 {
     m_comPortOpen = false;
     forgetKeyUp();
-    try {
-        m_port.setRequestToSend(false);
-        m_port.setDataTerminalReady(false);
-    } catch (const RunTimeError &) {
-        // A device that no longer takes line changes is closed all the same.
-    }
-    m_port.close();
+    m_transmitter.shutDown();
 }
 
 // The one report of a loss; the attempts to open the port again are silent until one
@@ -190,7 +174,7 @@ void TransmitPort::reopenLater()
 void TransmitPort::tryReopen()
 {
     bool keyed = false;
-    if (m_portSettings.complete()) {
+    if (m_settings.config().port.complete) {
         try {
             openAndKey();
             keyed = true;

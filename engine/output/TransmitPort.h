@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/config/PortSettingsView.h"
-
 #include <QObject>
 #include <QString>
 
@@ -13,7 +11,8 @@ namespace quellmark { struct RunTimeError; }
 namespace quellmark::kestrova {
 
 class ComPort;
-class EngineSetupForm;
+class EngineSettings;
+class Transmitter;
 
 // The engine's use of its transmit port: opening it with the settings dialog's five
 // port parameters, keying the transmitter, and knowing whether it is open for the main
@@ -25,8 +24,8 @@ class TransmitPort : public QObject
 public:
     using TimerSwitch = std::function<void(bool enabled)>;
 
-    TransmitPort(ComPort &port, const EngineSetupForm &settings, LabelBoard &mainLabels, TimerSwitch mainTimer,
-                 QObject *parent = nullptr);
+    TransmitPort(Transmitter &transmitter, const EngineSettings &settings, LabelBoard &mainLabels,
+                 TimerSwitch mainTimer, QObject *parent = nullptr);
 
     // (Re)opens the port and keys the transmitter; shows the outcome on the main window
     // and the settings dialog. The port counts as open, and the main timer runs again,
@@ -76,9 +75,9 @@ private:
     void finishReopen();
     void setPortMessage(const QString &message);
 
+    Transmitter &m_transmitter;
     ComPort &m_port;
-    const EngineSetupForm &m_settings;
-    PortSettingsView m_portSettings{m_settings};
+    const EngineSettings &m_settings;
     LabelBoard &m_mainLabels;
     TimerSwitch m_mainTimer;
     QString m_portMessage;

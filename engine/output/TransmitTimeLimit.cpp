@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "engine/output/ComPort.h"
+#include "engine/output/Transmitter.h"
 #include "engine/config/EngineConfig.h"
 
 #include <algorithm>
@@ -28,9 +29,10 @@ qint64 secondBoundaries(const QDateTime &from, const QDateTime &to)
 
 } // namespace
 
-TransmitTimeLimit::TransmitTimeLimit(const EngineConfig &settings, ComPort &port, LineBreakShown showLineBreak)
+TransmitTimeLimit::TransmitTimeLimit(const EngineConfig &settings, Transmitter &transmitter,
+                                     LineBreakShown showLineBreak)
     : m_settings(settings)
-    , m_port(port)
+    , m_transmitter(transmitter)
     , m_showLineBreak(std::move(showLineBreak))
 {
 }
@@ -38,7 +40,7 @@ TransmitTimeLimit::TransmitTimeLimit(const EngineConfig &settings, ComPort &port
 bool TransmitTimeLimit::expired(const QDateTime &now) const
 {
     const double transmitMinutes = m_settings.transmitTiming().upMinutes;
-    return transmitMinutes > 0 && m_port.requestToSend()
+    return transmitMinutes > 0 && m_transmitter.isKeyed()
         && double(minuteBoundaries(m_transmitStart, now)) > transmitMinutes;
 }
 
@@ -46,7 +48,7 @@ bool TransmitTimeLimit::pauseWhenDue(const QDateTime &now)
 {
     if (!expired(now))
         return false;
-    m_port.write(QByteArrayLiteral("Transmit Timeout"));
+    m_transmitter.port().write(QByteArrayLiteral("Transmit Timeout"));
     m_pause = Pause::Draining;
     return !continuePause();
 }
@@ -80,12 +82,12 @@ bool TransmitTimeLimit::continuePause()
     const QDateTime now = Clock::current().now();
     if (m_pause == Pause::Draining) {
         // A port that fails while draining has nothing left to drain.
-        if (!m_port.lineIdle())
+        if (!m_transmitter.port().lineIdle())
             return false;
         m_showLineBreak(LineBreak::Paused);
         m_pause = Pause::Resting;
         m_transmitStart = now;
-        m_port.setRequestToSend(false);
+        m_transmitter.pause();
     }
     if (m_pause == Pause::Resting) {
         if (double(secondBoundaries(m_transmitStart, now)) <= timing.downSeconds)
@@ -93,7 +95,7 @@ bool TransmitTimeLimit::continuePause()
         m_transmitStart = now;
         m_keyedAt = now;
         m_pause = Pause::KeyUpDelay;
-        m_port.setRequestToSend(true);
+        m_transmitter.resume();
     }
     if (m_pause == Pause::KeyUpDelay) {
         if (now < m_keyedAt.addMSecs(timing.keyUpDelayMs))

@@ -10,8 +10,8 @@
 
 namespace quellmark::kestrova {
 
-class ComPort;
 struct EngineConfig;
+class Transmitter;
 
 // The transmit time limit: after the set minutes of transmitting, the line is drained,
 // the transmitter unkeyed for the rest time, keyed again and given the key-up delay
@@ -30,7 +30,7 @@ public:
         std::optional<qint64> secondsLeft; // to the next change, where the clock decides it
     };
 
-    TransmitTimeLimit(const EngineConfig &settings, ComPort &port, LineBreakShown showLineBreak);
+    TransmitTimeLimit(const EngineConfig &settings, Transmitter &transmitter, LineBreakShown showLineBreak);
 
     // Start-up: the limit counts from now.
     void start(const QDateTime &now) { m_transmitStart = now; }
@@ -49,7 +49,7 @@ private:
     bool expired(const QDateTime &now) const;
 
     const EngineConfig &m_settings;
-    ComPort &m_port;
+    Transmitter &m_transmitter;
     LineBreakShown m_showLineBreak;
     Pause m_pause = Pause::None;
     QDateTime m_transmitStart;

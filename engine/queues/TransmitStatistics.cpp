@@ -1,6 +1,7 @@
 #include "engine/queues/TransmitStatistics.h"
 
 #include "common/ActivityLog.h"
+#include "common/Clock.h"
 #include "engine/config/EngineConfig.h"
 #include "common/LabelBoard.h"
 #include "engine/config/MainLabels.h"
@@ -16,6 +17,7 @@ namespace quellmark::kestrova {
 TransmitStatistics::TransmitStatistics(const EngineConfig &settings, LabelBoard &mainLabels)
     : m_settings(settings)
     , m_labels(mainLabels)
+    , m_day(Clock::current().now().date())
 {
 }
 
@@ -75,7 +77,7 @@ void TransmitStatistics::show()
 
 qint64 TransmitStatistics::throughputBitsPerSecond() const
 {
-    return qint64(std::floor(double(m_compressionRatio) * m_settings.baudRate()));
+    return qint64(std::floor(double(m_compressionRatio) * m_settings.port.baudRate));
 }
 
 QString TransmitStatistics::throughputText() const
@@ -93,7 +95,7 @@ void TransmitStatistics::showFilesSent()
     m_labels.setText(MainLabels::FilesSent, QString::number(filesSentTotal()));
 }
 
-void TransmitStatistics::logDaily(bool resetAfterwards)
+void TransmitStatistics::logDaily() const
 {
     const QString source = QStringLiteral("Stats");
     WriteLog(source, throughputText());
@@ -103,8 +105,13 @@ void TransmitStatistics::logDaily(bool resetAfterwards)
         WriteLog(source, QStringLiteral("Priority %1 Maximum Count: %2")
                              .arg(p + 1, 2, 10, QLatin1Char('0'))
                              .arg(m_today.maxCount[size_t(p)]));
-    if (!resetAfterwards)
+}
+
+void TransmitStatistics::rollOverIfNewDay(const QDateTime &now)
+{
+    if (now.date() == m_day)
         return;
+    m_day = now.date();
     m_uncompressedBytes = 0;
     m_compressedBytes = 0;
     startDay();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -28,11 +30,16 @@ public:
         qint64 bytesSent = 0;                             // packet bytes handed to the serial port
     };
 
+    // The counts are of the current clock's day.
     TransmitStatistics(const EngineConfig &settings, LabelBoard &mainLabels);
 
     const Today &today() const { return m_today; }
-    // Midnight: the day's counts start again from nothing.
+    // The day's counts start again from nothing.
     void startDay() { m_today = {}; }
+    // Once the date has moved on from the day counted: the day's counts and the bytes
+    // behind the compression ratio start again, the ratio itself stays until the next
+    // archive.
+    void rollOverIfNewDay(const QDateTime &now);
 
     void fileStarted(int index, qsizetype queueLength);
     // A queue of queueLength files counts towards the longest of the day.
@@ -56,8 +63,8 @@ public:
     // Every tick: ratio, data rate and throughput.
     void show();
     void showFilesSent();
-    // The six-hourly lines; at midnight the daily counters start again.
-    void logDaily(bool resetAfterwards);
+    // The six-hourly lines.
+    void logDaily() const;
 
     // "Throughput = " + bits per second + " BPS".
     QString throughputText() const;
@@ -68,6 +75,7 @@ private:
     const EngineConfig &m_settings;
     LabelBoard &m_labels;
     Today m_today;
+    QDate m_day;
     float m_compressionRatio = 1.0f;
     qint64 m_uncompressedBytes = 0;
     qint64 m_compressedBytes = 0;

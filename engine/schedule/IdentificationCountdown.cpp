@@ -1,17 +1,17 @@
 #include "engine/schedule/IdentificationCountdown.h"
 
 #include "common/wire/EmwinPacket.h"
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/EngineSettings.h"
 #include "common/TextValues.h"
 
 namespace quellmark::kestrova {
 
-IdentificationCountdown::IdentificationCountdown(const EngineSetupForm &settings, QObject *parent)
+IdentificationCountdown::IdentificationCountdown(const EngineSettings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
 {
-    connect(&m_settings, &EngineSetupForm::textChanged, this, [this](const QString &name) {
-        if (name == Setting::CWIDTime)
+    connect(&m_settings, &EngineSettings::changed, this, [this](EngineValue value) {
+        if (value == EngineValue::IdentificationInterval)
             restart();
     });
 }

@@ -6,7 +6,7 @@
 
 namespace quellmark::kestrova {
 
-class EngineSetupForm;
+class EngineSettings;
 
 // The minutes to the next station identification and the time of the last one. An edit
 // of the interval starts the countdown afresh at once; the main tick counts it down once
@@ -16,7 +16,7 @@ class IdentificationCountdown : public QObject
     Q_OBJECT
 
 public:
-    explicit IdentificationCountdown(const EngineSetupForm &settings, QObject *parent = nullptr);
+    explicit IdentificationCountdown(const EngineSettings &settings, QObject *parent = nullptr);
 
     double minutesLeft() const { return m_minutesLeft; }
     // As the Morse tab shows it: the interval after a restart, then each minute's count
@@ -41,7 +41,7 @@ private:
     double interval() const;
     void show(double minutes, const QString &text);
 
-    const EngineSetupForm &m_settings;
+    const EngineSettings &m_settings;
     double m_minutesLeft = 0;
     QString m_minutesText;
     QDateTime m_lastIdentification;

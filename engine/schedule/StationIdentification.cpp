@@ -3,6 +3,7 @@
 #include "common/ActivityLog.h"
 #include "common/Clock.h"
 #include "engine/output/ComPort.h"
+#include "engine/output/Transmitter.h"
 #include "engine/schedule/IdentificationCountdown.h"
 #include "engine/config/EngineConfig.h"
 #include "common/ErrorReport.h"
@@ -20,16 +21,16 @@ const QString Location = QStringLiteral("SendCWID");
 } // namespace
 
 StationIdentification::StationIdentification(const EngineConfig &settings, IdentificationCountdown &countdown,
-                                             QueueState &queues, ComPort &port, TimerSwitch mainTimer,
+                                             QueueState &queues, Transmitter &transmitter, TimerSwitch mainTimer,
                                              QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_countdown(countdown)
     , m_queues(queues)
-    , m_port(port)
+    , m_transmitter(transmitter)
     , m_mainTimer(std::move(mainTimer))
 {
-    connect(&m_port, &ComPort::lost, this, &StationIdentification::portLost);
+    connect(&m_transmitter.port(), &ComPort::lost, this, &StationIdentification::portLost);
 }
 
 void StationIdentification::sendIdentification()
@@ -54,7 +55,7 @@ void StationIdentification::sendIdentification()
 // too, before the transmitter is unkeyed.
 void StationIdentification::waitForIdleLine()
 {
-    if (const qint64 untilIdle = m_port.msUntilLineIdle(); untilIdle > 0) {
+    if (const qint64 untilIdle = m_transmitter.port().msUntilLineIdle(); untilIdle > 0) {
         runAfter(untilIdle, &StationIdentification::waitForIdleLine);
         return;
     }
@@ -143,8 +144,10 @@ void StationIdentification::abandon()
 
 void StationIdentification::setKey(bool down)
 {
-    m_port.setRequestToSend(down);
-    m_port.setDataTerminalReady(down);
+    if (down)
+        m_transmitter.key();
+    else
+        m_transmitter.unkey();
 }
 
 // The port has reported its loss already; the keying stops and the closing steps run.

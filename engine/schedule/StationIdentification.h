@@ -11,13 +11,13 @@ namespace quellmark { struct RunTimeError; }
 
 namespace quellmark::kestrova {
 
-class ComPort;
 struct EngineConfig;
 class IdentificationCountdown;
 class QueueState;
+class Transmitter;
 
 // The station identification in Morse code: the transmitter is keyed on and off through
-// both modem lines of the transmit port, RTS first, then DTR. Every wait is a timer on the
+// both modem lines of the transmit port. Every wait is a timer on the
 // event loop, so the window stays responsive; the main timer is stopped from the start of
 // an identification to its end, which always keys the transmitter for data again, waits
 // the key-up delay and starts the main timer, whatever failed on the way.
@@ -29,7 +29,7 @@ public:
     using TimerSwitch = std::function<void(bool enabled)>;
 
     StationIdentification(const EngineConfig &settings, IdentificationCountdown &countdown, QueueState &queues,
-                          ComPort &port, TimerSwitch mainTimer, QObject *parent = nullptr);
+                          Transmitter &transmitter, TimerSwitch mainTimer, QObject *parent = nullptr);
 
     // Starts an identification unless one is being sent; returns at once.
     void sendIdentification();
@@ -62,7 +62,7 @@ private:
     const EngineConfig &m_settings;
     IdentificationCountdown &m_countdown;
     QueueState &m_queues;
-    ComPort &m_port;
+    Transmitter &m_transmitter;
     TimerSwitch m_mainTimer;
     Phase m_phase = Phase::Idle;
     // Tells a pending step from one that a lost port or the shutdown overtook.

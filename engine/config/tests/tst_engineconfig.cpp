@@ -1,6 +1,8 @@
 #include "engine/config/EngineConfig.h"
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "common/RegistryStore.h"
+#include "common/RunTimeError.h"
+#include "engine/config/OutputErrors.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QTest>
@@ -194,7 +196,7 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(qint64, taken);
         TestEnvironment env;
-        EngineSetupForm form(env.programDir());
+        EditedSettings form(env.programDir());
         RegistryStore store;
         form.readStartupValues(store);
         form.loadFields(store);
@@ -226,7 +228,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, atOnce);
         TestEnvironment env;
-        EngineSetupForm form(env.programDir());
+        EditedSettings form(env.programDir());
         RegistryStore store;
         form.readStartupValues(store);
         form.loadFields(store);
@@ -242,6 +244,98 @@ private slots:
         QCOMPARE(changed(), atOnce);
         QVERIFY(form.acceptEdits());
         QVERIFY(changed());
+    }
+
+    // Which value the engine's settings announce for a field's edit; none for a field
+    // that counts at save and for a text the field already holds.
+    void settings_signalAnEditThatCountsAtOnceByItsValue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("signalled");
+        QTest::newRow("interval") << Setting::CWIDTime << "15" << QList<int>{int(EngineValue::IdentificationInterval)};
+        QTest::newRow("port number") << Setting::ComPort << "4" << QList<int>{int(EngineValue::Port)};
+        QTest::newRow("stop bits") << Setting::ComStopBit << "1" << QList<int>{int(EngineValue::Port)};
+        QTest::newRow("key-up delay") << Setting::TxDelay << "500" << QList<int>{int(EngineValue::TransmitTiming)};
+        QTest::newRow("unchanged text") << Setting::CWIDTime << "10" << QList<int>{};
+        QTest::newRow("ingest path") << Setting::IngestPath << "/srv/new" << QList<int>{};
+        QTest::newRow("log size") << Setting::LogSize << "200000" << QList<int>{};
+    }
+    void settings_signalAnEditThatCountsAtOnceByItsValue()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, signalled);
+        TestEnvironment env;
+        EditedSettings form(env.programDir());
+        RegistryStore store;
+        form.readStartupValues(store);
+        form.loadFields(store);
+        QList<int> seen;
+        QObject::connect(&form.engineSettings(), &EngineSettings::changed,
+                         [&seen](EngineValue value) { seen.append(int(value)); });
+        form.setText(name, text);
+        QCOMPARE(seen, signalled);
+    }
+
+    // The port texts are read into typed values when they are set.
+    void port_isTypedWhenItsTextsAreSet_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("portNumber");
+        QTest::addColumn<int>("baudRate");
+        QTest::addColumn<int>("lineBaudRate");
+        QTest::addColumn<double>("bitsPerCharacter");
+        QTest::newRow("defaults") << Setting::ComPort << "1" << true << 0 << 1 << 1200 << 1200 << 11.0;
+        QTest::newRow("port number") << Setting::ComPort << "7" << true << 0 << 7 << 1200 << 1200 << 11.0;
+        QTest::newRow("rate") << Setting::ComBaud << "9600" << true << 0 << 1 << 9600 << 9600 << 11.0;
+        QTest::newRow("parity") << Setting::ComParity << "e" << true << 0 << 1 << 1200 << 1200 << 12.0;
+        QTest::newRow("data bits") << Setting::ComData << "7" << true << 0 << 1 << 1200 << 1200 << 10.0;
+        QTest::newRow("one and a half stop bits") << Setting::ComStopBit << "1.5" << true << 0 << 1 << 1200 << 1200 << 10.5;
+        QTest::newRow("no port zero") << Setting::ComPort << "0" << true << int(OutputErrors::InvalidPortNumber) << 0
+                                      << 1200 << 0 << 0.0;
+        QTest::newRow("a rate the labels read, the port not") << Setting::ComBaud << "4800 bps" << true
+                                                              << int(OutputErrors::InvalidPropertyValue) << 0 << 4800
+                                                              << 0 << 0.0;
+        QTest::newRow("empty stop bits") << Setting::ComStopBit << "" << false
+                                         << int(OutputErrors::InvalidPropertyValue) << 0 << 1200 << 0 << 0.0;
+    }
+    void port_isTypedWhenItsTextsAreSet()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, complete);
+        QFETCH(int, error);
+        QFETCH(int, portNumber);
+        QFETCH(int, baudRate);
+        QFETCH(int, lineBaudRate);
+        QFETCH(double, bitsPerCharacter);
+        EngineConfig config;
+        config.setText(name, text);
+        QCOMPARE(config.port.complete, complete);
+        QCOMPARE(config.port.baudRate, baudRate);
+        try {
+            const PortConfiguration configuration = config.port.configuration();
+            QCOMPARE(error, 0);
+            QCOMPARE(configuration.portNumber, portNumber);
+            QCOMPARE(configuration.line.baudRate, lineBaudRate);
+            QCOMPARE(configuration.line.bitsPerCharacter(), bitsPerCharacter);
+        } catch (const RunTimeError &thrown) {
+            QCOMPARE(thrown.number, error);
+        }
+    }
+
+    void port_isTakenFromTheStoreWithTheDialogValues()
+    {
+        TestEnvironment env;
+        store({{StoreKeys::Settings, Setting::ComPort, "5"}, {StoreKeys::Settings, Setting::ComBaud, "19200"}});
+        const EngineConfig config = readBack(env.programDir());
+        QCOMPARE(config.port.configuration().portNumber, 5);
+        QCOMPARE(config.port.configuration().line.baudRate, 19200);
+        QCOMPARE(config.port.baudRate, 19200);
     }
 };
 

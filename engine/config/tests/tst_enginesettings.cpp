@@ -1,4 +1,4 @@
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "engine/config/RegistryExport.h"
 #include "common/RegistryStore.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,9 +16,9 @@ class EngineSetupFormTest : public QObject
 
 private:
     // Start-up and dialog load, as the engine runs them, on the test's store.
-    static std::unique_ptr<EngineSetupForm> load(const TestEnvironment &env)
+    static std::unique_ptr<EditedSettings> load(const TestEnvironment &env)
     {
-        auto settings = std::make_unique<EngineSetupForm>(env.programDir());
+        auto settings = std::make_unique<EditedSettings>(env.programDir());
         RegistryStore store;
         settings->readStartupValues(store);
         settings->loadFields(store);

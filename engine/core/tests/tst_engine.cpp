@@ -317,7 +317,7 @@ private slots:
         const ReadOnlyStore readOnly(env, "; the operator's own\n");
         if (!readOnly.holds())
             QSKIP("The store stays writable for this account.");
-        engine.settings().setText(Setting::CWIDText, "W1AW");
+        engine.setupForm().setText(Setting::CWIDText, "W1AW");
         QVERIFY(engine.saveSettings());
         QCOMPARE(readOnly.text(), "; the operator's own\n");
         QCOMPARE(env.messages.messages.size(), 1);
@@ -326,7 +326,7 @@ private slots:
                      + readOnly.path() + " cannot be written: Permission denied.");
         QCOMPARE(env.messages.messages.first().icon, OperatorMessages::Icon::Warning);
         QVERIFY(env.errors.shown.isEmpty());
-        QCOMPARE(engine.settings().text(Setting::CWIDText), "W1AW");
+        QCOMPARE(engine.setupForm().text(Setting::CWIDText), "W1AW");
     }
 
     void importSettings_answersAndMessages_data()

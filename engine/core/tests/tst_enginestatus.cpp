@@ -46,9 +46,9 @@ private:
             statistics.fillInserted();
             statistics.fillInserted();
             statistics.countCompression(3000, 1000);
-            engine.settings().setText(Setting::CWIDTime, "12");
-            engine.settings().setText(Setting::ComBaud, "1200");
-            engine.settings().setText(Setting::TxUpTime, "0");
+            engine.setupForm().setText(Setting::CWIDTime, "12");
+            engine.setupForm().setText(Setting::ComBaud, "1200");
+            engine.setupForm().setText(Setting::TxUpTime, "0");
         }
 
         TestEnvironment env;

@@ -150,7 +150,7 @@ private slots:
         totdown->setFocus();
         totdown->selectAll();
         QTest::keyClicks(totdown, "5");
-        QCOMPARE(program.engine()->settings().text(Setting::TxUpTime), "5");
+        QCOMPARE(program.engine()->setupForm().text(Setting::TxUpTime), "5");
         setup->show();
         setup->close();
         QVERIFY(!setup->isVisible());
@@ -177,7 +177,7 @@ private slots:
         interval->clear();
         QTest::keyClicks(interval, "15");
         QCOMPARE(timeLeft->text(), "15");
-        QCOMPARE(program.engine()->settings().text(Setting::CWIDTime), "15");
+        QCOMPARE(program.engine()->setupForm().text(Setting::CWIDTime), "15");
         program.engine()->identificationCountdown().minutePassed();
         QCOMPARE(timeLeft->text(), " 14");
         program.engine()->identificationCountdown().identified(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 10), Qt::UTC));
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(program.start());
         frmMain *window = program.mainWindow();
         frmSetup *setup = window->setupDialog();
-        program.engine()->settings().setText(Setting::LogSize, "abc");
+        program.engine()->setupForm().setText(Setting::LogSize, "abc");
         setup->show();
         QApplication::setActiveWindow(setup);
         QTRY_VERIFY(setup->isActiveWindow());
@@ -240,7 +240,7 @@ private slots:
         QVERIFY(setup->isVisible());
         QCOMPARE(RegistryStore().read(StoreKeys::Settings, Setting::LogSize, "<missing>"), "<missing>");
 
-        program.engine()->settings().setText(Setting::LogSize, "1000");
+        program.engine()->setupForm().setText(Setting::LogSize, "1000");
         QApplication::setActiveWindow(setup);
         QTRY_VERIFY(setup->isActiveWindow());
         QApplication::setActiveWindow(window);

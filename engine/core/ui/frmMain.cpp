@@ -225,7 +225,7 @@ QString frmMain::scheduleExample() const
 
 void frmMain::loadSettingsDialog()
 {
-    m_setup = new frmSetup(m_engine.settings(), m_engine.keywordLists(), m_engine.schedule().editing(scheduleExample()),
+    m_setup = new frmSetup(m_engine.setupForm(), m_engine.keywordLists(), m_engine.schedule().editing(scheduleExample()),
                            m_engine.blockCompression().compressListModel(),
                            {[this] { return m_engine.saveSettings(); }, [this] { m_engine.transmitPort().OpenComPort(); }},
                            this);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "common/ActivityLog.h"
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "common/ErrorReport.h"
 #include "tests/support/TestEnvironment.h"
 #include "engine/output/TransmitPort.h"
+#include "engine/output/Transmitter.h"
 
 #include <QByteArray>
 #include <QDateTime>

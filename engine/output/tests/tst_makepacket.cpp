@@ -1,4 +1,4 @@
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "engine/output/MakePacket.h"
 #include "engine/output/tests/OutputTestSupport.h"
 
@@ -21,7 +21,7 @@ private:
     {
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSetupForm settings{env.programDir()};
+        EditedSettings settings{env.programDir()};
         PacketBlock block;
         QByteArray packet; // the last packet built
 

@@ -1,4 +1,4 @@
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "common/LabelBoard.h"
 #include "engine/output/tests/OutputTestSupport.h"
 #include "tests/support/PseudoTerminalPair.h"
@@ -32,10 +32,11 @@ private:
 
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSetupForm settings{env.programDir()};
+        EditedSettings settings{env.programDir()};
         LabelBoard labels;
         SerialComPort port;
-        TransmitPort transmit{port, settings, labels, [](bool) {}};
+        Transmitter transmitter{port};
+        TransmitPort transmit{transmitter, settings.engineSettings(), labels, [](bool) {}};
     };
 
     static QByteArray packet(char fill)

@@ -1,4 +1,4 @@
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "common/LabelBoard.h"
 #include "engine/output/tests/OutputTestSupport.h"
 #include "engine/output/recording/RecordingComPort.h"
@@ -32,11 +32,12 @@ private:
 
         TestEnvironment env;
         InstalledReporting reporting{env};
-        EngineSetupForm settings{env.programDir()};
+        EditedSettings settings{env.programDir()};
         LabelBoard labels;
         RecordingComPort port;
         QList<bool> timerSwitches;
-        TransmitPort transmit{port, settings, labels, [this](bool enabled) { timerSwitches.append(enabled); }};
+        Transmitter transmitter{port};
+        TransmitPort transmit{transmitter, settings.engineSettings(), labels, [this](bool enabled) { timerSwitches.append(enabled); }};
     };
 
 private slots:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ActivityLog.h"
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "common/ErrorReport.h"
 #include "engine/queues/NativeFiles.h"
 #include "common/RegistryStore.h"
@@ -89,7 +89,7 @@ public:
     }
 
     TestEnvironment env;
-    EngineSetupForm settings;
+    EditedSettings settings;
 
 private:
     ActivityLog m_log;

@@ -1,4 +1,4 @@
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "engine/queues/Indicators.h"
 #include "common/LabelBoard.h"
 #include "engine/queues/QueueState.h"
@@ -25,7 +25,7 @@ private slots:
             QCOMPARE(queues.sending(index).nextBlock, 1);
             QCOMPARE(queues.length(index), 0);
         }
-        const EngineSetupForm settings(QString{});
+        const EditedSettings settings(QString{});
         const TransmitStatistics statistics(settings.config(), labels);
         QCOMPARE(statistics.today().fillsSent, 0);
     }

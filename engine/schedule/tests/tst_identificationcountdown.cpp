@@ -1,4 +1,4 @@
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "engine/schedule/IdentificationCountdown.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -16,13 +16,13 @@ class IdentificationCountdownTest : public QObject
     {
         explicit Fixture(const QString &interval)
             : settings(env.programDir())
-            , countdown(settings)
+            , countdown(settings.engineSettings())
         {
             settings.setText(Setting::CWIDTime, interval);
         }
 
         TestEnvironment env;
-        EngineSetupForm settings;
+        EditedSettings settings;
         IdentificationCountdown countdown;
     };
 

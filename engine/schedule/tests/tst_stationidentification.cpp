@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(f.port->events.size(), before);
         QVERIFY(f.engine->isTimerActive());
 
-        f.engine->settings().setText(Setting::CWIDText, "DE EMWIN TEST");
+        f.engine->setupForm().setText(Setting::CWIDText, "DE EMWIN TEST");
         f.port->missingPorts.insert(1); // the device stays gone
         f.port->loseDevice();
         f.engine->sendMorseIdentification();
@@ -366,7 +366,7 @@ private slots:
         IdentificationFixture f(at(10, 0, 31), {{Setting::CWIDTime, "10"}});
         f.runUntil(at(10, 2, 0));
         QCOMPARE(f.engine->identificationCountdown().minutesText(), " 9");
-        f.engine->settings().setText(Setting::CWIDTime, "3");
+        f.engine->setupForm().setText(Setting::CWIDTime, "3");
         QCOMPARE(f.engine->identificationCountdown().minutesText(), "3");
         f.firstEvent = f.port->events.size();
         f.runUntil(at(10, 4, 30));
@@ -469,7 +469,7 @@ private:
     {
         QVERIFY(keying.keyedForData.isValid());
         QVERIFY(f.engine->isTimerActive());
-        QCOMPARE(f.engine->identificationCountdown().minutesText(), f.engine->settings().text(Setting::CWIDTime));
+        QCOMPARE(f.engine->identificationCountdown().minutesText(), f.engine->setupForm().text(Setting::CWIDTime));
         QCOMPARE(f.engine->labels().text("lblActivefile"), "");
         QCOMPARE(f.engine->labels().background("lblActivefile"), Indicators::Resumed);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/config/ui/ClickableLabel.h"
-#include "engine/config/EngineSetupForm.h"
+#include "engine/config/tests/EditedSettings.h"
 #include "engine/config/keywords/KeywordLists.h"
 #include "engine/schedule/Schedule.h"
 #include "tests/support/TestEnvironment.h"
@@ -36,7 +36,7 @@ struct SetupDialogFixture
     }
 
     TestEnvironment env;
-    EngineSetupForm settings;
+    EditedSettings settings;
     KeywordLists lists;
     Schedule schedule;
     QStringListModel waiting;
