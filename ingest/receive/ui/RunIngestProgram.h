@@ -16,13 +16,13 @@
 
 namespace quellmark::ingest {
 
-// The main function of an ingest program: the family's command line (directoryVariable names
-// the program directory's environment variable), one instance per program directory, the
+// The main function of an ingest program: the family's command line (Program::DirectoryVariable
+// names the program directory's environment variable), one instance per program directory, the
 // program started, its window unless headless (minimised from the launcher), and systemd told.
 template<typename Program, typename Window>
-int runIngestProgram(int argc, char *argv[], const QString &description, const char *directoryVariable)
+int runIngestProgram(int argc, char *argv[])
 {
-    ProgramCommandLine commandLine(Program::title(), description, directoryVariable);
+    ProgramCommandLine commandLine(Program::title(), Program::description(), Program::DirectoryVariable);
     commandLine.acceptLauncherArgument();
     if (const std::optional<int> status = commandLine.read(argc, argv))
         return *status;
@@ -36,7 +36,7 @@ int runIngestProgram(int argc, char *argv[], const QString &description, const c
     if (!RunMode::headless())
         installMessagePresenter(presenter);
 
-    const QString programDir = programDirectory(directoryVariable);
+    const QString programDir = programDirectory(Program::DirectoryVariable);
     const SingleInstance instance(programDir, Program::title());
     if (instance.heldElsewhere()) {
         OperatorMessages::show(Program::title(), QStringLiteral(" %1 Is Already Running").arg(Program::title()),
