@@ -81,7 +81,10 @@ protected:
     bool readSettingsOrSay();
 
 private:
-    QString logFile(const QString &suffix) const { return m_programDir + QStringLiteral("/") + m_identity.logName + suffix; }
+    QString logFile(const QString &suffix) const
+    {
+        return m_programDir + QStringLiteral("/") + m_identity.logName + suffix;
+    }
 
     Identity m_identity;
     QString m_programDir;
