@@ -1,15 +1,17 @@
 #include "ingest/zintar/ZintarProgram.h"
 
 #include "common/OperatorMessages.h"
-#include "common/ProgramVersion.h"
 #include "common/RegistryStore.h"
 #include "common/RunMode.h"
 #include "common/RunTimeError.h"
-#include "common/status/StatusListener.h"
 #include "common/RegistryKeys.h"
+#include "common/status/MetricsText.h"
 #include "ingest/upstream/UpstreamConnection.h"
+#include "ingest/zintar/ZintarDisplay.h"
 
-#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <QTextStream>
 
 namespace quellmark::zintar {
@@ -37,40 +39,24 @@ RequiredValue requiredValue(const QString &name)
 } // namespace
 
 ZintarProgram::ZintarProgram(const QString &programDir, QObject *parent)
-    : QObject(parent)
-    , m_programDir(programDir)
-    , m_log({programDir + QStringLiteral("/ZtLog.txt"), programDir + QStringLiteral("/ZtLog.old"),
-             [this] { return m_settings.LogSize; }, [this] { return m_settings.LogDaily; }, nullptr, nullptr})
-    , m_status(*this)
+    : IngestProgram({title(), QStringLiteral("Zt"), 'I'}, programDir, parent)
 {
-    ActivityLog::install(&m_log);
-    m_heartbeat.setInterval(HeartbeatMs);
-    connect(&m_heartbeat, &QTimer::timeout, this, &ZintarProgram::changed);
 }
 
 ZintarProgram::~ZintarProgram()
 {
     stop();
-    m_connection.reset();
-    m_run.reset();
-    ActivityLog::install(nullptr);
 }
 
-bool ZintarProgram::readSettings()
+void ZintarProgram::readSettings()
 {
-    try {
-        RegistryStore store(ZintarSettings::state(m_programDir));
-        store.selectRoot();
-        m_settings = ZintarSettings::read(store, m_programDir);
-    } catch (const RunTimeError &error) {
-        QTextStream(stderr) << title() << ": the settings cannot be read: " << error.description << Qt::endl;
-        return false;
-    }
-    return true;
+    RegistryStore store(ZintarSettings::state(programDir()));
+    store.selectRoot();
+    m_settings = ZintarSettings::read(store, programDir());
 }
 
 // Without a window the operator is told which value to set where; with one, asked for it.
-bool ZintarProgram::askForMissing()
+bool ZintarProgram::completeSettings()
 {
     for (QString missing = m_settings.missingValue(); !missing.isEmpty(); missing = m_settings.missingValue()) {
         const RequiredValue value = requiredValue(missing);
@@ -95,32 +81,23 @@ bool ZintarProgram::askForMissing()
             QTextStream(stderr) << title() << ": the settings cannot be stored: " << error.description << Qt::endl;
             return false;
         }
-        if (!readSettings())
+        if (!readSettingsOrSay())
             return false;
     }
     return true;
 }
 
-bool ZintarProgram::start()
+void ZintarProgram::startReceiving(ingest::IngestRun &run)
 {
-    if (!readSettings() || !askForMissing())
-        return false;
-    WriteLog(title(), QStringLiteral("Program Started - %1.%2 build %3")
-                          .arg(ProgramVersion::Major)
-                          .arg(ProgramVersion::Minor)
-                          .arg(ProgramVersion::Revision));
-    m_run = std::make_unique<ingest::IngestRun>(m_settings, 'I');
-    connect(m_run.get(), &ingest::IngestRun::changed, this, &ZintarProgram::changed);
-
     m_servers.setConfigured(m_settings.Servers);
     m_servers.restoreLearnt(m_settings.learntServers);
     m_connection = std::make_unique<ingest::UpstreamConnection>(
         m_servers, ingest::UpstreamSettings{m_settings.Email, m_settings.SilenceSeconds});
-    connect(m_connection.get(), &ingest::UpstreamConnection::plainReceived, m_run.get(), &ingest::IngestRun::feed);
+    connect(m_connection.get(), &ingest::UpstreamConnection::plainReceived, &run, &ingest::IngestRun::feed);
     // Kept in the store, so that a restart tries them too.
     connect(m_connection.get(), &ingest::UpstreamConnection::learntServersChanged, this, [this](const QString &text) {
         try {
-            RegistryStore store(ZintarSettings::state(m_programDir));
+            RegistryStore store(ZintarSettings::state(programDir()));
             store.selectRoot();
             store.write(RegistryKeys::ZintarSettings, ZintarSettings::learntValue(), text);
         } catch (const RunTimeError &error) {
@@ -129,30 +106,11 @@ bool ZintarProgram::start()
     });
     connect(m_connection.get(), &ingest::UpstreamConnection::statusChanged, this, &ZintarProgram::changed);
     m_connection->start();
-
-    m_statusListener = std::make_unique<StatusListener>(m_status);
-    m_statusListener->start(m_settings.status);
-    m_heartbeat.start();
-    m_started = true;
-    return true;
 }
 
-void ZintarProgram::stop()
+void ZintarProgram::stopReceiving()
 {
-    if (!m_started || m_stopped)
-        return;
-    m_stopped = true;
-    m_heartbeat.stop();
-    m_statusListener->stop();
     m_connection->stop();
-    m_run->finish();
-    WriteLog(title(), QStringLiteral("Program Stopped"));
-}
-
-void ZintarProgram::requestShutdown()
-{
-    stop();
-    QCoreApplication::quit();
 }
 
 ingest::UpstreamStatus ZintarProgram::upstream() const
@@ -160,19 +118,10 @@ ingest::UpstreamStatus ZintarProgram::upstream() const
     return m_connection->status();
 }
 
-quint16 ZintarProgram::statusPort() const
-{
-    return m_statusListener ? m_statusListener->port() : 0;
-}
-
 QString ZintarProgram::serviceStatus() const
 {
     const ingest::UpstreamStatus upstream = m_connection->status();
-    const ingest::Receiver::Counts counts = m_run->receiver().counts();
-    const QString received = QStringLiteral("%1 products written, %2 damaged packets, loss %3%")
-                                 .arg(counts.productsWritten)
-                                 .arg(counts.damagedPackets)
-                                 .arg(m_run->receiver().lossPercent());
+    const QString received = receivedSummary();
     switch (upstream.state) {
     case ingest::UpstreamState::Receiving:
         return QStringLiteral("Receiving from %1: ").arg(upstream.server) + received;
@@ -185,6 +134,28 @@ QString ZintarProgram::serviceStatus() const
         break;
     }
     return QStringLiteral("Stopped: ") + received;
+}
+
+void ZintarProgram::addOwnStatus(QJsonObject &status) const
+{
+    const ingest::UpstreamStatus upstream = m_connection->status();
+    QJsonArray known;
+    for (const ingest::UpstreamServer &server : upstream.known)
+        known.append(server.text());
+    status.insert("upstream", QJsonObject{{"server", upstream.server},
+                                          {"state", ZintarDisplay::stateText(upstream.state, upstream.pauseSeconds)},
+                                          {"receiving", upstream.state == ingest::UpstreamState::Receiving},
+                                          {"identity", m_settings.Email},
+                                          {"servers", known}});
+}
+
+void ZintarProgram::addOwnMetrics(MetricsText &text) const
+{
+    const ingest::UpstreamStatus upstream = m_connection->status();
+    text.single("zintar_upstream_receiving", MetricsText::Type::Gauge, "1 while an upstream server sends.",
+                upstream.state == ingest::UpstreamState::Receiving);
+    text.single("zintar_upstream_servers", MetricsText::Type::Gauge, "Upstream servers known, configured and learnt.",
+                double(upstream.known.size()));
 }
 
 } // namespace quellmark::zintar

@@ -1,5 +1,6 @@
 #include "ingest/zintar/ZintarSettings.h"
 
+#include "common/ProgramFiles.h"
 #include "common/RegistryStore.h"
 #include "common/TextValues.h"
 #include "common/RegistryKeys.h"
@@ -21,7 +22,7 @@ ZintarSettings ZintarSettings::read(RegistryStore &store, const QString &program
 
 ProgramState ZintarSettings::state(const QString &programDir)
 {
-    return {programDir + QStringLiteral("/ZtState.ini"), {{RegistryKeys::ZintarSettings, learntValue()}}};
+    return {ProgramFiles(programDir, QStringLiteral("Zt")).state(), {{RegistryKeys::ZintarSettings, learntValue()}}};
 }
 
 QString ZintarSettings::missingValue() const

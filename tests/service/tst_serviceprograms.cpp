@@ -1,3 +1,5 @@
+#include "common/wire/FeedDatagram.h"
+#include "ingest/upstream/testsupport/StandInUpstream.h"
 #include "server/testsupport/ByteBlasterClient.h"
 #include "tests/support/FreePorts.h"
 #include "tests/support/ProgramProcess.h"
@@ -9,21 +11,25 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QNetworkDatagram>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <csignal>
+#include <optional>
 #include <tuple>
 #include <unistd.h>
 
 using namespace quellmark;
 using namespace quellmark::pellador;
 
-// Both programs started the way a service manager starts them: from the command line,
-// with no display at all, and with systemd's notification socket.
+// The four programs started the way a service manager starts them: from the command line,
+// with no display at all, and with systemd's notification socket; the ingest programs also
+// the way the engine's launcher starts them.
 class ServiceProgramsTest : public QObject
 {
     Q_OBJECT
@@ -106,13 +112,51 @@ private:
         process.start(arguments.takeFirst(), arguments);
     }
 
-    static void addBothPrograms()
+    struct ServiceProgram
+    {
+        QString path;
+        QString name;
+        QString log;
+        bool ingest; // an ingest program: the engine's launcher starts it with "QmStart"
+    };
+
+    static QList<ServiceProgram> allPrograms()
+    {
+        return {{KESTROVA_PROGRAM, "Kestrova", "KvLog.txt", false},
+                {PELLADOR_PROGRAM, "Pellador", "BBLog.txt", false},
+                {DRUMLAKE_PROGRAM, "Drumlake", "DlLog.txt", true},
+                {ZINTAR_PROGRAM, "Zintar", "ZtLog.txt", true}};
+    }
+
+    static void addAllPrograms()
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("log");
-        QTest::addColumn<QString>("stateFile");
-        QTest::newRow("Kestrova") << QString(KESTROVA_PROGRAM) << "KvLog.txt" << "KvState.ini";
-        QTest::newRow("Pellador") << QString(PELLADOR_PROGRAM) << "BBLog.txt" << "BBState.ini";
+        for (const ServiceProgram &program : allPrograms())
+            QTest::newRow(qPrintable(program.name)) << program.path << program.log;
+    }
+
+    // The ingest programs with nothing to receive from: Drumlake on a serial device that is
+    // not there, never the machine's own; Zintar, which does not run without its servers and
+    // its identity, on a server that is not there. Both keep trying while a test looks at what
+    // is common to all four programs.
+    static void configureIngest(const TestEnvironment &env)
+    {
+        RegistryStore store;
+        store.write(RegistryKeys::HalvanePorts, "COM9", env.path("no-such-device"));
+        store.write(RegistryKeys::DrumlakeSettings, "ComPort", "9");
+        store.write(RegistryKeys::ZintarSettings, "Servers", "127.0.0.1:1");
+        store.write(RegistryKeys::ZintarSettings, "Email", "relay@station.example");
+    }
+
+    // As systemd starts a unit with its notification socket and a watchdog: a ping is due
+    // every 200 ms.
+    static QProcessEnvironment watchedEnvironment(const NotifySocket &notify)
+    {
+        QProcessEnvironment environment = bareEnvironment();
+        environment.insert("NOTIFY_SOCKET", QString::fromLocal8Bit(notify.path()));
+        environment.insert("WATCHDOG_USEC", "400000");
+        return environment;
     }
 
     static QByteArrayList collect(NotifySocket &socket, int milliseconds)
@@ -135,20 +179,29 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<bool>("onStandardOutput");
         QTest::addColumn<QString>("expected");
-        for (const auto &[program, name] : {std::pair{QString(KESTROVA_PROGRAM), QString("Kestrova")},
-                                            std::pair{QString(PELLADOR_PROGRAM), QString("Pellador")}}) {
-            const QByteArray tag = name.toLatin1();
+        for (const ServiceProgram &program : allPrograms()) {
+            const QByteArray tag = program.name.toLatin1();
+            const QString path = program.path;
             QTest::addRow("%s --help", tag.constData())
-                << program << QStringList{"--help"} << 0 << true << "--program-dir DIR";
-            QTest::addRow("%s -h", tag.constData()) << program << QStringList{"-h"} << 0 << true << "--headless";
+                << path << QStringList{"--help"} << 0 << true << "--program-dir DIR";
+            QTest::addRow("%s -h", tag.constData()) << path << QStringList{"-h"} << 0 << true << "--headless";
             QTest::addRow("%s --version", tag.constData())
-                << program << QStringList{"--version"} << 0 << true << name + " " + PROGRAM_VERSION;
+                << path << QStringList{"--version"} << 0 << true << program.name + " " + PROGRAM_VERSION;
             QTest::addRow("%s unknown option", tag.constData())
-                << program << QStringList{"--bogus"} << 2 << false << "Unknown option 'bogus'";
+                << path << QStringList{"--bogus"} << 2 << false << "Unknown option 'bogus'";
             QTest::addRow("%s missing value", tag.constData())
-                << program << QStringList{"--registry"} << 2 << false << "Missing value after '--registry'";
-            QTest::addRow("%s stray argument", tag.constData())
-                << program << QStringList{"QmStart"} << 2 << false << "unexpected argument 'QmStart'";
+                << path << QStringList{"--registry"} << 2 << false << "Missing value after '--registry'";
+            if (!program.ingest) {
+                QTest::addRow("%s stray argument", tag.constData())
+                    << path << QStringList{"QmStart"} << 2 << false << "unexpected argument 'QmStart'";
+                continue;
+            }
+            QTest::addRow("%s --help names the launcher's argument", tag.constData())
+                << path << QStringList{"--help"} << 0 << true << "QmStart";
+            QTest::addRow("%s another argument", tag.constData())
+                << path << QStringList{"Start"} << 2 << false << "unexpected argument 'Start'";
+            QTest::addRow("%s QmStart twice", tag.constData())
+                << path << QStringList{"QmStart", "QmStart"} << 2 << false << "unexpected argument";
         }
     }
     void commandLine_answersAndRefuses()
@@ -390,13 +443,14 @@ private slots:
 
     // A hang-up is the daemons' "reopen your log": the program runs on, and after an outside
     // rotation its next lines start a new file at the same path.
-    void hangUp_runsOnAndLogsIntoANewFileAfterRotation_data() { addBothPrograms(); }
+    void hangUp_runsOnAndLogsIntoANewFileAfterRotation_data() { addAllPrograms(); }
     void hangUp_runsOnAndLogsIntoANewFileAfterRotation()
     {
         QFETCH(QString, program);
         QFETCH(QString, log);
         TestEnvironment env;
         configureServer(true);
+        configureIngest(env);
         QProcess process;
         startHeadless(process, program, headlessArguments(env, "run"));
         const QString logPath = env.path("run/" + log);
@@ -494,6 +548,8 @@ private slots:
         }
     }
 
+    // The ingest programs ping on their one-second heartbeat: their systemd messages are
+    // looked at by ingestHeadless_isReadyForSystemd_aloneInItsDirectory_andEndsTheFeedWhenStopped.
     void systemd_readyWatchdogAndStatus_stopWhenTheLoopStops_data()
     {
         QTest::addColumn<QString>("program");
@@ -509,12 +565,8 @@ private slots:
         configureServer(true);
         NotifySocket notify(env.path("notify.sock"));
         QVERIFY(notify.bound());
-        QProcessEnvironment environment = bareEnvironment();
-        environment.insert("NOTIFY_SOCKET", QString::fromLocal8Bit(notify.path()));
-        // A ping is due every 200 ms.
-        environment.insert("WATCHDOG_USEC", "400000");
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(watchedEnvironment(notify));
         process.start(program, headlessArguments(env, "run"));
         QVERIFY(process.waitForStarted(10000));
 
@@ -540,6 +592,104 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         QVERIFY(notify.take().contains("STOPPING=1"));
         QVERIFY(env.readLines("run/" + log).last().endsWith("Program Stopped"));
+    }
+
+    // An ingest program as its unit or the engine's launcher starts it, headless: systemd hears
+    // it is ready and what it receives, a second one on the same directory is refused, and the
+    // stop ends the server's feed and the log with two lines in all.
+    void ingestHeadless_isReadyForSystemd_aloneInItsDirectory_andEndsTheFeedWhenStopped_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("launcher");
+        QTest::newRow("Drumlake by the service manager") << "Drumlake" << QStringList{};
+        QTest::newRow("Drumlake by the launcher") << "Drumlake" << QStringList{"QmStart"};
+        QTest::newRow("Zintar by the launcher") << "Zintar" << QStringList{"QmStart"};
+    }
+    void ingestHeadless_isReadyForSystemd_aloneInItsDirectory_andEndsTheFeedWhenStopped()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, launcher);
+        const bool serial = name == "Drumlake";
+        const QList<ServiceProgram> programs = allPrograms();
+        const ServiceProgram program = *std::find_if(programs.cbegin(), programs.cend(),
+                                                     [&name](const ServiceProgram &each) { return each.name == name; });
+        const QString key = serial ? RegistryKeys::DrumlakeSettings : RegistryKeys::ZintarSettings;
+        TestEnvironment env;
+        // Drumlake reads a serial line's far end; Zintar logs on to a stand-in upstream.
+        std::optional<PseudoTerminalPair> line;
+        std::optional<ingest::StandInUpstream> upstream;
+        QUdpSocket server;
+        QVERIFY(server.bind(QHostAddress::LocalHost, 0));
+        {
+            RegistryStore store;
+            if (serial) {
+                line.emplace(env.programDir());
+                store.write(RegistryKeys::HalvanePorts, "COM1", line->farEnd);
+            } else {
+                upstream.emplace();
+                store.write(key, "Servers", upstream->entry());
+                store.write(key, "Email", "relay@station.example");
+            }
+            store.write(key, "PacketHost", "True");
+            store.write(key, "UdpAddress", "127.0.0.1");
+            store.write(key, "UdpPort", QString::number(server.localPort()));
+        }
+        NotifySocket notify(env.path("notify.sock"));
+        QVERIFY(notify.bound());
+        QProcess process;
+        process.setProcessEnvironment(watchedEnvironment(notify));
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program.path, headlessArguments(env, "ingest") + launcher);
+        QByteArrayList messages;
+        QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(), messages.contains("READY=1")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(), messages.contains("WATCHDOG=1")), 5000);
+        if (upstream) {
+            QVERIFY(upstream->waitForLink());
+            upstream->send("\x01");
+        }
+        const QByteArray receiving = serial ? "Receiving on " + line->farEnd.toUtf8() + " at 1200 baud: "
+                                            : "Receiving from " + upstream->entry().toUtf8() + ": ";
+        QTRY_VERIFY_WITH_TIMEOUT((messages += notify.take(),
+                                  messages.contains("STATUS=" + receiving
+                                                    + "0 products written, 0 damaged packets, loss 0%")),
+                                 5000);
+
+        // One program per program directory: a second start ends at once.
+        QProcess second;
+        second.setProcessEnvironment(bareEnvironment());
+        second.start(program.path, headlessArguments(env, "ingest"));
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY2(second.readAllStandardError().contains(name.toUtf8() + " Is Already Running"), "no refusal");
+
+        QVERIFY(stopsCleanly(process));
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingDatagrams(), 5000);
+        QCOMPARE(server.receiveDatagram().data(), FeedDatagram::endOfFeed());
+        const QStringList log = env.logMessages("ingest/" + program.log, name);
+        QCOMPARE(log.size(), 2);
+        QVERIFY(log.constFirst().startsWith("Program Started - "));
+        QCOMPARE(log.constLast(), "Program Stopped");
+    }
+
+    void zintarHeadless_withoutServers_endsWithStatusOne_andOneLineNamingTheValueAndTheStore()
+    {
+        TestEnvironment env;
+        RegistryStore().write(RegistryKeys::ZintarSettings, "Email", "relay@station.example");
+        QProcess process;
+        process.setProcessEnvironment(bareEnvironment());
+        process.start(ZINTAR_PROGRAM, headlessArguments(env, "zintar"));
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray printed = process.readAllStandardOutput() + process.readAllStandardError();
+        QByteArrayList lines;
+        for (const QByteArray &line : printed.trimmed().split('\n')) {
+            if (line.startsWith("Zintar"))
+                lines.append(line);
+        }
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.constFirst().contains("\"Servers\" under \"Software\\Quellmark\\Zintar\\Settings\" in the "
+                                             "settings store " + env.storePath().toUtf8()),
+                 printed.constData());
     }
 };
 

@@ -1,7 +1,6 @@
 #include "common/status/tests/HttpExchange.h"
 #include "common/wire/FeedDatagram.h"
 #include "ingest/drumlake/DrumlakeProgram.h"
-#include "ingest/drumlake/DrumlakeStatus.h"
 #include "ingest/drumlake/ReceivePort.h"
 #include "ingest/drumlake/tests/DrumlakeStation.h"
 #include "ingest/receive/Receiver.h"
@@ -160,7 +159,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(station.product(NameB)), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(program.receiver().inAssembly().size(), 1, 5000);
 
-        const QByteArray dom = renderedPage(DrumlakeStatus(program), "drumlake-status.png");
+        const QByteArray dom = renderedPage(IngestStatus(program, DrumlakeProgram::title()), "drumlake-status.png");
         QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
         QVERIFY(dom.contains("<th>State</th><td class=\"\">Open</td>"));
         QVERIFY(dom.contains("<th>Damaged packets</th><td class=\"number\">1</td>"));

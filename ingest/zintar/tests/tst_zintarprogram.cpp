@@ -5,7 +5,6 @@
 #include "ingest/receive/Receiver.h"
 #include "ingest/upstream/UpstreamConnection.h"
 #include "ingest/zintar/ZintarProgram.h"
-#include "ingest/zintar/ZintarStatus.h"
 #include "ingest/zintar/tests/ZintarStation.h"
 #include "tests/support/FreePorts.h"
 #include "tests/support/ReadOnlyStore.h"
@@ -233,7 +232,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(station.product(NameB)), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(program.receiver().inAssembly().size(), 1, 5000);
 
-        const QByteArray dom = renderedPage(ZintarStatus(program), "zintar-status.png");
+        const QByteArray dom = renderedPage(IngestStatus(program, ZintarProgram::title()), "zintar-status.png");
         QVERIFY2(dom.contains("data-refreshed=\"1\""), dom.constData());
         QVERIFY(dom.contains("<th>Server</th><td class=\"\">" + station.upstream.entry().toLatin1() + "</td>"));
         QVERIFY(dom.contains("<th>State</th><td class=\"\">Receiving</td>"));

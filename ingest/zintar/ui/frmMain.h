@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QMainWindow>
-#include <QStringList>
+#include "ingest/receive/ui/IngestWindow.h"
 
-class QFormLayout;
 class QLabel;
 class QListWidget;
 
@@ -11,37 +9,22 @@ namespace quellmark::zintar {
 
 class ZintarProgram;
 
-// Zintar's main window, titled "Zintar" so that the engine's launcher finds it: the server and
-// the identity, the product coming in, the day's products, the damage and the servers known,
-// rendered from the program's state whenever it changes. Closing it ends the program.
-class frmMain : public QMainWindow
+// Zintar's main window: the server, its state and the identity above what the receive panel
+// shows, the servers known below it.
+class frmMain : public ingest::IngestWindow
 {
     Q_OBJECT
 
 public:
     explicit frmMain(ZintarProgram &program, QWidget *parent = nullptr);
 
-    // The launcher's "QmStart" starts the window minimised.
-    void showAtStart(bool minimised);
-    void render();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
+    void render() override;
 
 private:
-    QLabel *addRow(const QString &caption, const QString &objectName);
-    QListWidget *addList(const QString &caption, const QString &objectName);
-
     ZintarProgram &m_program;
-    QWidget *m_form;
-    QFormLayout *m_rows;
     QLabel *lblServer;
     QLabel *lblState;
     QLabel *lblIdentity;
-    QLabel *lblReceiving;
-    QLabel *lblToday;
-    QLabel *lblDamage;
-    QListWidget *lstProducts;
     QListWidget *lstServers;
 };
 
