@@ -64,14 +64,17 @@ private slots:
         QCOMPARE(RegistryStore().read(ServerKeys::Settings, "Location", "unset"), "");
     }
 
+    // A stop asked for during start-up is no failed start: the program stops before serving
+    // and ends normally.
     void shutdownRequestedDuringStart_stopsBeforeServing()
     {
         TestEnvironment env;
         const TestServerSettings settings;
         PelladorProgram program(&env.errors);
         program.requestShutdown();
-        QVERIFY(!program.start());
+        QVERIFY(program.start());
         QVERIFY(program.isStopped());
+        QVERIFY(!program.isRunning());
         QVERIFY(!program.server().clients().listener().isListening());
         QCOMPARE(serverLogLines(env).last(), "Pellador     Program Stopped");
     }
