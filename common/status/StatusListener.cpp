@@ -3,7 +3,7 @@
 #include "common/ActivityLog.h"
 #include "common/status/BoundedTcpServer.h"
 #include "common/status/StatusSource.h"
-#include "common/wire/AddressWithPort.h"
+#include "common/AddressWithPort.h"
 
 #include <QFile>
 #include <QHttpServerRequest>

@@ -1,6 +1,6 @@
 #include "ingest/upstream/UpstreamServer.h"
 
-#include "common/wire/AddressWithPort.h"
+#include "common/AddressWithPort.h"
 
 #include <QHostAddress>
 

@@ -1,7 +1,7 @@
 #include "server/hostlink/StatusReport.h"
 
 #include "common/ProgramVersion.h"
-#include "common/wire/AddressWithPort.h"
+#include "common/AddressWithPort.h"
 
 namespace quellmark::pellador {
 

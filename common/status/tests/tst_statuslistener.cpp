@@ -200,11 +200,10 @@ private slots:
             idle.back()->connectToHost(QHostAddress(QHostAddress::LocalHost), port);
             QVERIFY(idle.back()->waitForConnected(5000));
         }
-        QTest::qWait(50);
-        QCOMPARE(httpGet(port, "/status").status, 0);
+        // Refused once the listener has taken every idle connection; served again once one goes.
+        QTRY_COMPARE(httpGet(port, "/status").status, 0);
         idle.pop_back();
-        QTest::qWait(50);
-        QCOMPARE(httpGet(port, "/status").status, 200);
+        QTRY_COMPARE(httpGet(port, "/status").status, 200);
     }
 
     // Connections that never send a whole request are cut after a few seconds, so held
@@ -223,8 +222,7 @@ private slots:
             QVERIFY(held.back());
         }
         held.back()->write("GET /status HTTP/1.1\r\n");
-        QTest::qWait(50);
-        QCOMPARE(httpGet(port, "/status").status, 0);
+        QTRY_COMPARE(httpGet(port, "/status").status, 0);
         f.env.clock.advance(BoundedTcpServer::RequestDeadlineMs + 1);
         for (const auto &socket : held)
             QTRY_COMPARE(socket->state(), QAbstractSocket::UnconnectedState);

@@ -82,8 +82,11 @@ private slots:
         station.send(b(1) + b(2));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(station.product(NameB)), 10000);
         program.stop();
-        QTest::qWait(200);
-        QVERIFY(station.datagrams().isEmpty());
+        // A marker sent after the stop arrives first: nothing came from the program before it.
+        QUdpSocket marker;
+        QCOMPARE(marker.writeDatagram("marker", QHostAddress::LocalHost, station.server.localPort()), 6);
+        QTRY_VERIFY(!station.datagrams().isEmpty());
+        QCOMPARE(station.datagrams(), QList<QByteArray>{"marker"});
     }
 
     void missingPort_isTriedAgain_asIsALostOne_withOneLineEach()

@@ -1,4 +1,4 @@
-#include "common/wire/AddressWithPort.h"
+#include "common/AddressWithPort.h"
 
 namespace quellmark {
 
