@@ -165,7 +165,7 @@ bool Engine::start(EngineWindow *window)
 
 void Engine::finishStart()
 {
-    m_launcher->StartIngestProgram(m_config.Engine);
+    m_launcher->startIngestProgram(m_config.Engine);
     m_statistics->showStartUp();
     m_activity->showRed();
     CrashLeftovers::remove(m_config);
@@ -288,7 +288,7 @@ void Engine::stop(EngineWindow *window)
     m_purger.reset();
     if (window)
         window->unloadDialogs();
-    m_launcher->ShowIngestPrograms();
+    m_launcher->showIngestPrograms();
     WriteLog(title(), QStringLiteral("Program Stopped"));
     try {
         RegistryStore store = storeWithState(files());

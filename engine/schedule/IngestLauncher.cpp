@@ -12,7 +12,7 @@ IngestLauncher::IngestLauncher(const QString &programDir, std::unique_ptr<Siblin
 {
 }
 
-void IngestLauncher::StartIngestProgram(int engineNumber) const
+void IngestLauncher::startIngestProgram(int engineNumber) const
 {
     QString program;
     if (engineNumber == 1)
@@ -24,7 +24,7 @@ void IngestLauncher::StartIngestProgram(int engineNumber) const
     QProcess::startDetached(m_programDir + QLatin1Char('/') + program, {QStringLiteral("QmStart")}, m_programDir);
 }
 
-void IngestLauncher::ShowIngestPrograms() const
+void IngestLauncher::showIngestPrograms() const
 {
     for (const QString &title : {drumlake(), zintar()})
         m_windows->restore(title);

@@ -26,9 +26,9 @@ public:
 
     // Engine 1 runs Drumlake, engine 2 Zintar, any other number none. Starts it from the
     // program directory with "QmStart" unless it already runs; a failed start goes unnoticed.
-    void StartIngestProgram(int engineNumber) const;
+    void startIngestProgram(int engineNumber) const;
     // Restores Drumlake's window, then Zintar's, whichever engine this station uses.
-    void ShowIngestPrograms() const;
+    void showIngestPrograms() const;
 
 private:
     QString m_programDir;

@@ -60,8 +60,8 @@ ServingLoop::ServingLoop(PendingQueue &queue, FeedIntake &feed, ClientSessions &
     m_timMain.setSingleShot(true);
     m_timMain.setTimerType(Qt::PreciseTimer);
     m_timBytesTimer.setInterval(RateInterval);
-    connect(&m_timMain, &QTimer::timeout, this, &ServingLoop::timMainTick);
-    connect(&m_timBytesTimer, &QTimer::timeout, this, &ServingLoop::timBytesTimerTick);
+    connect(&m_timMain, &QTimer::timeout, this, &ServingLoop::serveTick);
+    connect(&m_timBytesTimer, &QTimer::timeout, this, &ServingLoop::showByteRate);
     m_monotonic.start();
 }
 
@@ -92,7 +92,7 @@ void ServingLoop::setResetPendingVisible(bool visible)
 // The timer stands still during its own tick, so a tick never runs inside another one
 // while clients are being served; a stop during the tick holds. The schedule keeps the
 // time spent serving many clients and a timer that fires late from slowing the rate.
-void ServingLoop::timMainTick()
+void ServingLoop::serveTick()
 {
     m_timMain.stop();
     int served = 1;
@@ -199,7 +199,7 @@ void ServingLoop::serveFirstPacket()
     m_interval = m_queue.isEmpty() ? IdleInterval : BusyInterval;
 }
 
-void ServingLoop::timBytesTimerTick()
+void ServingLoop::showByteRate()
 {
     const double kilobits = double(m_clients.takeBytesSentCount()) * 8 / 1000 / 2;
     m_labels.setText(lblBytesPerSecond, QString::number(std::nearbyint(kilobits), 'f', 0) + QStringLiteral(" kbps"));

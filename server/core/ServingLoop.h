@@ -38,9 +38,9 @@ public:
     quint64 packetsServed() const { return m_packetsServed; }
     bool isRunning() const { return m_running; }
 
-    void timMainTick();
+    void serveTick();
     const QTimer &mainTimer() const { return m_timMain; }
-    void timBytesTimerTick();
+    void showByteRate();
 
     // mnuResetPending: shown from the first queue warning until the operator resets the look.
     bool resetPendingVisible() const { return m_resetPendingVisible; }

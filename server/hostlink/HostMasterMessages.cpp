@@ -38,7 +38,7 @@ void HostMasterMessages::handle(const QByteArray &text)
     else if (text.contains(ActivityReport))
         writeActivityReport(text);
     else if (text.startsWith(ServerListHead))
-        m_clients.ServerListUpdate(text);
+        m_clients.updateServerLists(text);
     else
         broadcast(text);
 }

@@ -104,7 +104,7 @@ void HostMasterSession::askAddress()
         m_link->send(AddressQuestion);
 }
 
-void HostMasterSession::ShowActivity()
+void HostMasterSession::showActivity()
 {
     if (m_link && m_link->isConnected())
         m_link->send(QByteArrayLiteral("ShowActivity"));

@@ -49,7 +49,7 @@ public:
     // "WhatsMyIP?", when the link is up.
     void askAddress();
     // The operator's request for an activity report, when the link is up; errors are ignored.
-    void ShowActivity();
+    void showActivity();
 
     HostLinkState state() const { return m_state; }
     QString ReportedAddress() const { return m_messages.ReportedAddress(); }

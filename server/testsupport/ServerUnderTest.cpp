@@ -46,7 +46,7 @@ bool ServerUnderTest::sendDatagram(const QByteArray &datagram)
 void ServerUnderTest::tickAt(const QTime &time)
 {
     m_env.clock.setNow(QDateTime(m_env.clock.now().date(), time));
-    server.loop().timMainTick();
+    server.loop().serveTick();
 }
 
 bool ServerUnderTest::waitForHostMaster()

@@ -244,7 +244,7 @@ void frmMain::labelReleased(QObject *label, const QMouseEvent &event)
     if (event.button() != Qt::RightButton || held != (Qt::ControlModifier | Qt::AltModifier))
         return;
     if (label == m_status)
-        m_server.hostMaster().ShowActivity();
+        m_server.hostMaster().showActivity();
     else if (label == m_percentage)
         switchHeight();
 }

@@ -85,7 +85,7 @@ void frmMain::buildMenus()
     add(mnuFile, QStringLiteral("mnuViewLog"), QStringLiteral("&View Logfile"),
         [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(m_engine.logPath())); });
     add(mnuFile, QStringLiteral("mnuShowIngest"), QStringLiteral("S&how Ingest"),
-        [this] { m_engine.ingestLauncher().ShowIngestPrograms(); });
+        [this] { m_engine.ingestLauncher().showIngestPrograms(); });
     add(mnuFile, QStringLiteral("mnuStatus"), QStringLiteral("&Queue Status"), [this] { showStatus(); });
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnubar2"));
     add(mnuFile, QStringLiteral("mnuRegistryExport"), QStringLiteral("&Export Settings"),

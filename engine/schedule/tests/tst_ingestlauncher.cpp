@@ -136,7 +136,7 @@ private slots:
         // Only the stand-ins count, whatever else runs on the machine.
         launcherIn(programDir.path(), {}, [&](const QString &name) {
             return standIn(name).isAlive();
-        }).StartIngestProgram(engineNumber);
+        }).startIngestProgram(engineNumber);
 
         QCOMPARE(anyLaunchFrom(programDir.path()), !expectedStart.isEmpty());
         if (!expectedStart.isEmpty())
@@ -151,8 +151,8 @@ private slots:
     {
         QTemporaryDir programDir;
         const IngestLauncher launcher = launcherIn(programDir.path());
-        launcher.StartIngestProgram(1);
-        launcher.StartIngestProgram(2);
+        launcher.startIngestProgram(1);
+        launcher.startIngestProgram(2);
         QVERIFY(QDir(programDir.path()).isEmpty());
         QVERIFY(!anyProcessFrom(programDir.path()));
     }
@@ -195,7 +195,7 @@ private slots:
         QTemporaryDir programDir;
         const StandInProgram drumlake(programDir.path(), IngestLauncher::drumlake());
         QVERIFY(SiblingProcesses::isRunning(IngestLauncher::drumlake()));
-        launcherIn(programDir.path()).StartIngestProgram(1);
+        launcherIn(programDir.path()).startIngestProgram(1);
         QVERIFY(!anyLaunchFrom(programDir.path()));
         QVERIFY(drumlake.arguments().isEmpty());
         other.kill();
@@ -206,7 +206,7 @@ private slots:
     {
         QTemporaryDir programDir;
         const auto restored = std::make_shared<QStringList>();
-        launcherIn(programDir.path(), restored).ShowIngestPrograms();
+        launcherIn(programDir.path(), restored).showIngestPrograms();
         QCOMPARE(*restored, (QStringList{"Drumlake", "Zintar"}));
     }
 };

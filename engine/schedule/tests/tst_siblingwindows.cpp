@@ -122,7 +122,7 @@ private slots:
             display.createWindow(display.atom("_NET_WM_NAME"), display.atom("UTF8_STRING"), "Zintar");
         const xcb_window_t lookAlike = display.createWindow(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "Drumlake ");
 
-        IngestLauncher(QString(), std::make_unique<X11SiblingWindows>(server.displayName())).ShowIngestPrograms();
+        IngestLauncher(QString(), std::make_unique<X11SiblingWindows>(server.displayName())).showIngestPrograms();
 
         QTRY_VERIFY_WITH_TIMEOUT(display.isViewable(drumlake), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(display.isViewable(zintar), WaitMs);

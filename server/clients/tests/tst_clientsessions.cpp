@@ -480,7 +480,7 @@ private slots:
         auto first = s.connect();
         auto second = s.connect();
         QVERIFY(first && second);
-        s.sessions.ServerListUpdate("ServerList|a.example:1000|/SatServers/s1.example:1000+");
+        s.sessions.updateServerLists("ServerList|a.example:1000|/SatServers/s1.example:1000+");
         const QByteArray expected = "/ServerList/a.example:1000|\\ServerList\\/SatServers/s1.example:1000+\\SatServers\\";
         QTRY_COMPARE(first->decoded(), expected);
         QTRY_COMPARE(second->decoded(), expected);

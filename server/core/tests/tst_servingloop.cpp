@@ -383,9 +383,9 @@ private slots:
         QVERIFY(client);
         if (bytes > 0)
             s.server.clients().SendToAllClients(QByteArray(bytes, 'x'));
-        s.server.loop().timBytesTimerTick();
+        s.server.loop().showByteRate();
         QCOMPARE(s.server.labels().text(lblBytesPerSecond), rate);
-        s.server.loop().timBytesTimerTick();
+        s.server.loop().showByteRate();
         QCOMPARE(s.server.labels().text(lblBytesPerSecond), "0 kbps");
     }
 };

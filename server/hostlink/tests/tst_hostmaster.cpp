@@ -42,7 +42,7 @@ void reportAt(ServerUnderTest &s, const QTime &time)
 QByteArray takeAllReceived(ServerUnderTest &s)
 {
     const QByteArray marker = QByteArrayLiteral("ShowActivity");
-    s.server.hostMaster().ShowActivity();
+    s.server.hostMaster().showActivity();
     if (!QTest::qWaitFor([&] { return s.hostMaster.received().endsWith(marker); }, 5000))
         return QByteArrayLiteral("(the link lost the marker)");
     QByteArray received = s.hostMaster.received();
@@ -474,11 +474,11 @@ private slots:
         TestEnvironment env;
         ServerUnderTest s(env);
         QVERIFY(s.waitForHostMaster());
-        s.server.hostMaster().ShowActivity();
+        s.server.hostMaster().showActivity();
         QVERIFY(s.hostMaster.waitForReceived("ShowActivity"));
         s.hostMaster.closeLink();
         QTRY_COMPARE(s.server.hostMaster().state(), HostLinkState::Offline);
-        s.server.hostMaster().ShowActivity();
+        s.server.hostMaster().showActivity();
         QCOMPARE(s.hostMaster.linksTaken(), 1);
     }
 };

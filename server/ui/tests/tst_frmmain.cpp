@@ -214,7 +214,7 @@ private slots:
         QVERIFY(p.program.start());
         QTest::mouseClick(p.window.findChild<QLabel *>(lblPending), Qt::LeftButton);
         env.clock.setNow(QDateTime(env.clock.now().date(), QTime(10, 0, 7)));
-        p.server.loop().timMainTick();
+        p.server.loop().serveTick();
         QCOMPARE(p.label(lblPending), "7 7 ");
     }
 
