@@ -17,4 +17,14 @@ DrumlakeDisplay DrumlakeDisplay::of(const DrumlakeProgram &program)
     return display;
 }
 
+const ingest::DisplayLayout<DrumlakeDisplay> &DrumlakeDisplay::layout()
+{
+    static const ingest::DisplayLayout<DrumlakeDisplay> layout = {
+        {{QStringLiteral("Port:"), QStringLiteral("lblPort"), &DrumlakeDisplay::port},
+         {QStringLiteral("Line:"), QStringLiteral("lblLine"), &DrumlakeDisplay::line}},
+        {},
+        QSize(420, 340)};
+    return layout;
+}
+
 } // namespace quellmark::drumlake

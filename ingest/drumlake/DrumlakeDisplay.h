@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ingest/receive/DisplayLayout.h"
 #include "ingest/receive/ReceiveFigures.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ struct DrumlakeDisplay
     ingest::ReceiveFigures::Texts received;
 
     static DrumlakeDisplay of(const DrumlakeProgram &program);
+    // The line above the receive panel.
+    static const ingest::DisplayLayout<DrumlakeDisplay> &layout();
 };
 
 } // namespace quellmark::drumlake

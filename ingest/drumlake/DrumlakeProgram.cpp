@@ -8,6 +8,14 @@
 
 namespace quellmark::drumlake {
 
+ProgramIdentity DrumlakeProgram::identity()
+{
+    return ingestIdentity(title(),
+                          QStringLiteral("The EMWIN serial ingest program: a receiver's packet stream into "
+                                         "product files for the engine and a feed for the server."),
+                          "DRUMLAKE_DIR");
+}
+
 DrumlakeProgram::DrumlakeProgram(const QString &programDir, QObject *parent)
     : IngestProgram({title(), QStringLiteral("Dl"), 'S'}, programDir, parent)
 {

@@ -18,13 +18,7 @@ class DrumlakeProgram : public ingest::IngestProgram
 
 public:
     static QString title() { return QStringLiteral("Drumlake"); }
-    // For the command line's help, and the environment variable naming the program directory.
-    static QString description()
-    {
-        return QStringLiteral("The EMWIN serial ingest program: a receiver's packet stream into "
-                              "product files for the engine and a feed for the server.");
-    }
-    static constexpr const char *DirectoryVariable = "DRUMLAKE_DIR";
+    static ProgramIdentity identity();
 
     explicit DrumlakeProgram(const QString &programDir, QObject *parent = nullptr);
     ~DrumlakeProgram() override;

@@ -8,6 +8,12 @@
 
 namespace quellmark::ingest {
 
+ProgramIdentity IngestProgram::ingestIdentity(const QString &title, const QString &description,
+                                              const char *directoryVariable)
+{
+    return {title, description, directoryVariable, QStringLiteral(" %1 Is Already Running").arg(title), QString(), true};
+}
+
 IngestProgram::IngestProgram(const Identity &identity, const QString &programDir, QObject *parent)
     : QObject(parent)
     , m_identity(identity)

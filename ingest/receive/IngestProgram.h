@@ -2,6 +2,7 @@
 
 #include "common/ActivityLog.h"
 #include "common/ProgramFiles.h"
+#include "common/ProgramIdentity.h"
 #include "ingest/receive/IngestRun.h"
 #include "ingest/receive/IngestStatus.h"
 
@@ -28,6 +29,10 @@ class IngestProgram : public QObject
 
 public:
     static constexpr int HeartbeatMs = 1000;
+    // What every ingest program's main function needs of it: the launcher's argument
+    // accepted, and the same already-running message.
+    static ProgramIdentity ingestIdentity(const QString &title, const QString &description,
+                                          const char *directoryVariable);
 
     ~IngestProgram() override;
 

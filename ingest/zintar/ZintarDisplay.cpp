@@ -35,4 +35,15 @@ QString ZintarDisplay::stateText(ingest::UpstreamState state, int pauseSeconds)
     return QStringLiteral("Stopped");
 }
 
+const ingest::DisplayLayout<ZintarDisplay> &ZintarDisplay::layout()
+{
+    static const ingest::DisplayLayout<ZintarDisplay> layout = {
+        {{QStringLiteral("Server:"), QStringLiteral("lblServer"), &ZintarDisplay::server},
+         {QStringLiteral("State:"), QStringLiteral("lblState"), &ZintarDisplay::state},
+         {QStringLiteral("Logon identity:"), QStringLiteral("lblIdentity"), &ZintarDisplay::identity}},
+        {{QStringLiteral("Servers known:"), QStringLiteral("lstServers"), &ZintarDisplay::servers}},
+        QSize(440, 460)};
+    return layout;
+}
+
 } // namespace quellmark::zintar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ingest/receive/DisplayLayout.h"
 #include "ingest/receive/ReceiveFigures.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ struct ZintarDisplay
     QStringList servers; // the servers known, in the order they are tried
 
     static ZintarDisplay of(const ZintarProgram &program);
+    // The server, its state and the identity above the receive panel, the servers known below it.
+    static const ingest::DisplayLayout<ZintarDisplay> &layout();
     static QString stateText(ingest::UpstreamState state, int pauseSeconds);
 };
 

@@ -38,6 +38,14 @@ RequiredValue requiredValue(const QString &name)
 
 } // namespace
 
+ProgramIdentity ZintarProgram::identity()
+{
+    return ingestIdentity(title(),
+                          QStringLiteral("The ByteBlaster ingest program: the packet stream of upstream servers into "
+                                         "product files for the engine and a feed for the server."),
+                          "ZINTAR_DIR");
+}
+
 ZintarProgram::ZintarProgram(const QString &programDir, QObject *parent)
     : IngestProgram({title(), QStringLiteral("Zt"), 'I'}, programDir, parent)
 {

@@ -24,13 +24,7 @@ class ZintarProgram : public ingest::IngestProgram
 
 public:
     static QString title() { return QStringLiteral("Zintar"); }
-    // For the command line's help, and the environment variable naming the program directory.
-    static QString description()
-    {
-        return QStringLiteral("The ByteBlaster ingest program: the packet stream of upstream servers into "
-                              "product files for the engine and a feed for the server.");
-    }
-    static constexpr const char *DirectoryVariable = "ZINTAR_DIR";
+    static ProgramIdentity identity();
 
     explicit ZintarProgram(const QString &programDir, QObject *parent = nullptr);
     ~ZintarProgram() override;

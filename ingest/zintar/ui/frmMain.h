@@ -1,31 +1,13 @@
 #pragma once
 
-#include "ingest/receive/ui/IngestWindow.h"
-
-class QLabel;
-class QListWidget;
+#include "ingest/receive/ui/ProgramWindow.h"
+#include "ingest/zintar/ZintarDisplay.h"
+#include "ingest/zintar/ZintarProgram.h"
 
 namespace quellmark::zintar {
 
-class ZintarProgram;
-
 // Zintar's main window: the server, its state and the identity above what the receive panel
 // shows, the servers known below it.
-class frmMain : public ingest::IngestWindow
-{
-    Q_OBJECT
-
-public:
-    explicit frmMain(ZintarProgram &program, QWidget *parent = nullptr);
-
-    void render() override;
-
-private:
-    ZintarProgram &m_program;
-    QLabel *lblServer;
-    QLabel *lblState;
-    QLabel *lblIdentity;
-    QListWidget *lstServers;
-};
+using frmMain = ingest::ProgramWindow<ZintarProgram, ZintarDisplay>;
 
 } // namespace quellmark::zintar
